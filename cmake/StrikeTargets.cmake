@@ -1,0 +1,47 @@
+# Helpers that give every target of ours the same language level, warnings and include root.
+
+set(STRIKE_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(STRIKE_WERROR)
+  list(APPEND STRIKE_WARNINGS -Werror)
+endif()
+
+function(strike_apply_settings target)
+  target_compile_options(${target} PRIVATE ${STRIKE_WARNINGS})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(GAME_DEBUG)
+    target_compile_definitions(${target} PUBLIC GAME_DEBUG=1)
+  endif()
+endfunction()
+
+# strike_library(NAME DIRS dir... DEPS target...): a static library of every .cpp in the folders.
+function(strike_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  strike_apply_settings(${name})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# strike_test(NAME DIRS dir... DEPS target...): one GoogleTest program of the folders' .cpp files.
+function(strike_test name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  strike_apply_settings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock strike_test_support)
+  target_compile_definitions(${name} PRIVATE STRIKE_CONTENT_DIR="${STRIKE_CONTENT_DIR}"
+                                             STRIKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
+                       "SDL_AUDIODRIVER=dummy;MESA_GLES_VERSION_OVERRIDE=3.0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+endfunction()

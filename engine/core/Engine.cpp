@@ -1,0 +1,240 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+namespace {
+thread_local Engine* t_current = nullptr;
+}
+
+Engine::Engine() {
+    m_previous = t_current;
+    t_current = this;
+    m_objects.reserve(2048);
+    m_components.reserve(4096);
+    m_pendingFirstFrame.reserve(1024);
+    m_pendingSwap.reserve(1024);
+    m_destroyedComponents.reserve(256);
+    auto survive = std::make_unique<Scene>("SurviveLoads");
+    survive->m_survive = true;
+    m_surviveScene = survive.get();
+    m_scenes.push_back(std::move(survive));
+    m_activeScene = CreateScene("Untitled");
+}
+
+Engine::~Engine() {
+    // Destroy objects while the engine is still current, so components can reach it.
+    for (auto& o : m_objects)
+        if (!o->m_transform.parent()) RequestDestroy(o.get());
+    FlushDestroyed();
+    t_current = m_previous;
+}
+
+Engine& Engine::Current() {
+    assert(t_current && "no engine exists on this thread");
+    return *t_current;
+}
+
+bool Engine::HasCurrent() { return t_current != nullptr; }
+
+void Engine::AddSubsystem(Subsystem* s) {
+    if (std::find(m_subsystems.begin(), m_subsystems.end(), s) == m_subsystems.end()) m_subsystems.push_back(s);
+}
+
+void Engine::RemoveSubsystem(Subsystem* s) {
+    m_subsystems.erase(std::remove(m_subsystems.begin(), m_subsystems.end(), s), m_subsystems.end());
+}
+
+Scene* Engine::CreateScene(std::string name) {
+    m_scenes.push_back(std::make_unique<Scene>(std::move(name)));
+    return m_scenes.back().get();
+}
+
+Scene* Engine::FindScene(std::string_view name) const {
+    for (auto& s : m_scenes)
+        if (!s->m_survive && s->m_loaded && s->name() == name) return s.get();
+    return nullptr;
+}
+
+void Engine::RootObjects(const Scene* scene, std::vector<SceneObject*>& out) const {
+    for (auto& o : m_objects)
+        if (o->m_scene == scene && !o->m_transform.parent() && !o->m_destroyed) out.push_back(o.get());
+}
+
+void Engine::DestroySceneNow(Scene* scene) {
+    if (!scene || scene->m_survive) return;
+    scene->m_loaded = false;
+    for (auto& o : m_objects)
+        if (o->m_scene == scene && !o->m_transform.parent()) RequestDestroy(o.get());
+    FlushDestroyed();
+    if (m_activeScene == scene) m_activeScene = nullptr;
+    m_scenes.erase(std::remove_if(m_scenes.begin(), m_scenes.end(), [&](auto& s) { return s.get() == scene; }),
+                   m_scenes.end());
+    if (!m_activeScene) {
+        for (auto& s : m_scenes)
+            if (!s->m_survive) m_activeScene = s.get();
+        if (!m_activeScene) m_activeScene = CreateScene("Untitled");
+    }
+}
+
+void Engine::MarkSurviveLoads(SceneObject* object) {
+    if (!object) return;
+    Transform* root = object->transform()->root();
+    root->sceneObject()->SetSceneRecursive(m_surviveScene);
+}
+
+SceneObject* Engine::CreateObject(std::string name, Scene* scene) {
+    if (!scene) scene = m_activeScene;
+    m_objects.push_back(std::make_unique<SceneObject>(*this, std::move(name), scene));
+    return m_objects.back().get();
+}
+
+void Engine::RegisterComponent(Component* c, bool runCreate) {
+    m_components.push_back(c);
+    m_pendingFirstFrame.push_back(c);
+    if (runCreate && c->m_object->activeInHierarchy()) RunCreate(c);
+}
+
+void Engine::RunCreate(Component* c) {
+    if (c->m_created || c->m_destroyed) return;
+    c->m_created = true;
+    c->OnCreate();
+    if (!c->m_destroyed && c->m_enabled && c->m_object->activeInHierarchy() && !c->m_enableNotified) {
+        c->m_enableNotified = true;
+        c->OnEnable();
+    }
+}
+
+void Engine::RequestDestroy(SceneObject* object) {
+    if (!object || object->m_destroyed) return;
+    object->m_destroyed = true;
+    m_anyDestroyed = true;
+    for (auto& c : object->m_components) RequestDestroy(c.get());
+    for (Transform* child : object->m_transform.children()) RequestDestroy(child->sceneObject());
+}
+
+void Engine::RequestDestroy(Component* c) {
+    if (!c || c->m_destroyed) return;
+    c->m_destroyed = true;
+    m_anyDestroyed = true;
+    m_tasks.StopAll(c);
+    m_destroyedComponents.push_back(c);
+}
+
+template <class Fn>
+void Engine::ForEachActive(Fn fn) {
+    // Index loop over a size taken now: components added during the pass wait for the next frame.
+    size_t n = m_components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = m_components[i];
+        if (c->m_destroyed || !c->m_started || !c->m_enabled || !c->m_object->activeInHierarchy()) continue;
+        fn(c);
+    }
+}
+
+void Engine::Frame(float realInterval) {
+    Engine* previous = t_current;
+    t_current = this;
+    m_insideFrame = true;
+
+    for (Subsystem* s : m_subsystems) s->PollDevice();  // 1
+    m_clock.Advance(realInterval);                       // 2
+    for (Subsystem* s : m_subsystems) s->StepPhysics(m_clock.frameTime());  // 3
+
+    // 4: first-frame calls; components not yet active stay pending.
+    m_pendingSwap.clear();
+    std::swap(m_pendingSwap, m_pendingFirstFrame);
+    for (size_t i = 0; i < m_pendingSwap.size(); ++i) {
+        Component* c = m_pendingSwap[i];
+        if (c->m_destroyed) continue;
+        if (!c->m_created || !c->m_enabled || !c->m_object->activeInHierarchy()) {
+            m_pendingFirstFrame.push_back(c);
+            continue;
+        }
+        c->m_started = true;
+        c->OnFirstFrame();
+    }
+    m_pendingSwap.clear();
+
+    ForEachActive([](Component* c) { c->OnUpdate(); });  // 5
+    m_tasks.ResumeDue();                                   // 6
+    for (Subsystem* s : m_subsystems) s->Animate();        // 7
+    ForEachActive([](Component* c) { c->OnAfterUpdate(); });  // 8
+    for (Subsystem* s : m_subsystems) s->Render();         // 9
+    if (!m_guiBySubsystem) RunGuiPass();
+    for (Subsystem* s : m_subsystems) s->AdvanceAsync();   // 10
+    FlushDestroyed();
+
+    m_insideFrame = false;
+    t_current = previous ? previous : this;
+}
+
+void Engine::RunGuiPass() {
+    ForEachActive([](Component* c) { c->OnGui(); });
+}
+
+void Engine::NotifyFocus(bool hasFocus) {
+    for (Subsystem* s : m_subsystems) s->OnFocus(hasFocus);
+    ForEachActive([&](Component* c) { c->OnFocus(hasFocus); });
+}
+
+void Engine::NotifyPause(bool paused) {
+    ForEachActive([&](Component* c) { c->OnPause(paused); });
+}
+
+void Engine::NotifyQuit() {
+    ForEachActive([](Component* c) { c->OnQuit(); });
+}
+
+void Engine::DestroyObjectNow(SceneObject* object) {
+    for (Subsystem* s : m_subsystems) s->OnObjectDestroyed(object);
+}
+
+void Engine::FlushDestroyed() {
+    // Destroying may request more destruction (OnDestroy of one component destroying another);
+    // loop until nothing is left.
+    while (m_anyDestroyed) {
+        m_anyDestroyed = false;
+        for (size_t i = 0; i < m_destroyedComponents.size(); ++i) {
+            Component* c = m_destroyedComponents[i];
+            if (c->m_enableNotified) {
+                c->m_enableNotified = false;
+                c->OnDisable();
+            }
+            if (c->m_created) c->OnDestroy();
+            m_tasks.StopAll(c);
+        }
+        // Objects whose destruction was requested.
+        for (auto& o : m_objects)
+            if (o->m_destroyed) DestroyObjectNow(o.get());
+        // Drop the component entries, then release memory.
+        auto gone = [](Component* c) { return c->m_destroyed; };
+        m_components.erase(std::remove_if(m_components.begin(), m_components.end(), gone), m_components.end());
+        m_pendingFirstFrame.erase(std::remove_if(m_pendingFirstFrame.begin(), m_pendingFirstFrame.end(), gone),
+                                  m_pendingFirstFrame.end());
+        for (Component* c : m_destroyedComponents) {
+            SceneObject* owner = c->m_object;
+            if (owner->m_destroyed) continue;  // freed with its object below
+            auto& list = owner->m_components;
+            list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+        }
+        m_destroyedComponents.clear();
+        // Detach destroyed subtrees from surviving parents, then free them.
+        for (auto& o : m_objects)
+            if (o->m_destroyed && o->m_transform.parent() && !o->m_transform.parent()->sceneObject()->m_destroyed)
+                o->m_transform.Detach();
+        for (auto& o : m_objects)
+            if (o->m_destroyed) {
+                o->m_transform.m_children.clear();
+                o->m_transform.m_parent = nullptr;
+            }
+        m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), [](auto& o) { return o->m_destroyed; }),
+                        m_objects.end());
+    }
+}
+
+}  // namespace engine

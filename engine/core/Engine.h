@@ -1,0 +1,157 @@
+// Engine: owns the clock, the task scheduler, the scene objects and the subsystems, and runs frames.
+//
+// Frame order (one thread), as Frame() runs it:
+//   1. subsystems poll the device                        (Subsystem::PollDevice)
+//   2. the clock advances by the capped real interval × time scale
+//   3. physics steps in fixed increments of game time    (Subsystem::StepPhysics)
+//   4. components created since the last frame get OnFirstFrame
+//   5. OnUpdate of every active component
+//   6. FrameTasks whose wait is over resume
+//   7. animators evaluate                                (Subsystem::Animate)
+//   8. OnAfterUpdate of every active component
+//   9. rendering and the GUI pass                        (Subsystem::Render; it calls RunGuiPass)
+//  10. asynchronous operations advance, destroyed objects are removed (Subsystem::AdvanceAsync)
+//
+// No structural change happens while components are iterated: components added during a pass
+// are appended and first called in the next frame; destruction is deferred to step 10.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/FrameTask.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+
+class SceneObject;
+class Component;
+class Transform;
+
+/// A loaded scene: a name and the objects whose root belongs to it.
+class Scene : public Tracked {
+public:
+    explicit Scene(std::string name) : m_name(std::move(name)) {}
+    const std::string& name() const { return m_name; }
+    bool isLoaded() const { return m_loaded; }
+    /// True for the scene that holds objects marked to survive loads.
+    bool isSurviveScene() const { return m_survive; }
+
+private:
+    friend class Engine;
+    std::string m_name;
+    bool m_loaded = true;
+    bool m_survive = false;
+};
+
+/// An engine module called at fixed points of the frame (physics, animation, rendering, scenes).
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void PollDevice() {}
+    virtual void StepPhysics(float /*gameFrameTime*/) {}
+    virtual void Animate() {}
+    virtual void Render() {}
+    virtual void AdvanceAsync() {}
+    /// Called before an object's memory is released (its components are still there).
+    virtual void OnObjectDestroyed(SceneObject* /*object*/) {}
+    /// Called when the application loses or regains focus, or quits.
+    virtual void OnFocus(bool /*hasFocus*/) {}
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this thread; asserts if none exists.
+    static Engine& Current();
+    static bool HasCurrent();
+
+    /// Runs one frame with the given real interval in seconds.
+    void Frame(float realInterval);
+
+    Clock& clock() { return m_clock; }
+    TaskScheduler& tasks() { return m_tasks; }
+
+    /// Subsystems are called in the order added; the engine does not own them.
+    void AddSubsystem(Subsystem* subsystem);
+    void RemoveSubsystem(Subsystem* subsystem);
+    template <class T>
+    T* FindSubsystem() const {
+        for (Subsystem* s : m_subsystems)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+
+    // Scenes.
+    Scene* CreateScene(std::string name);
+    Scene* activeScene() const { return m_activeScene; }
+    void SetActiveScene(Scene* scene) { if (scene) m_activeScene = scene; }
+    Scene* surviveScene() const { return m_surviveScene; }
+    /// Loaded scene by name (the survive scene is not listed); nullptr if none.
+    Scene* FindScene(std::string_view name) const;
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return m_scenes; }
+    /// Destroys the scene's objects now (outside component passes) and forgets the scene.
+    void DestroySceneNow(Scene* scene);
+    /// Moves a root object (and its hierarchy) to the survive scene.
+    void MarkSurviveLoads(SceneObject* object);
+
+    // Objects.
+    SceneObject* CreateObject(std::string name, Scene* scene = nullptr);
+    /// Destruction requested now, carried out at the end of the frame.
+    void RequestDestroy(SceneObject* object);
+    void RequestDestroy(Component* component);
+    /// Removes destroyed objects and components now (the end of a frame does this).
+    void FlushDestroyed();
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return m_objects; }
+    void RootObjects(const Scene* scene, std::vector<SceneObject*>& out) const;
+
+    // Called by SceneObject.
+    void RegisterComponent(Component* component, bool runCreate);
+    void RunCreate(Component* component);
+
+    /// The GUI pass: OnGui of every active component. The GUI subsystem calls it inside its frame;
+    /// without one, the engine calls it itself during Render.
+    void RunGuiPass();
+    void SetGuiPassOwner(bool subsystemRunsGui) { m_guiBySubsystem = subsystemRunsGui; }
+
+    // Application notifications, delivered to every active component.
+    void NotifyFocus(bool hasFocus);
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+    void RequestQuit() { m_quitRequested = true; }
+    bool quitRequested() const { return m_quitRequested; }
+
+    bool insideFrame() const { return m_insideFrame; }
+
+private:
+    template <class Fn>
+    void ForEachActive(Fn fn);
+    void DestroyObjectNow(SceneObject* object);
+
+    Clock m_clock;
+    TaskScheduler m_tasks{m_clock};
+    std::vector<Subsystem*> m_subsystems;
+    std::vector<std::unique_ptr<Scene>> m_scenes;
+    Scene* m_activeScene = nullptr;
+    Scene* m_surviveScene = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> m_objects;
+    std::vector<Component*> m_components;
+    std::vector<Component*> m_pendingFirstFrame;
+    std::vector<Component*> m_pendingSwap;
+    std::vector<Component*> m_destroyedComponents;
+    bool m_anyDestroyed = false;
+    bool m_guiBySubsystem = false;
+    bool m_quitRequested = false;
+    bool m_insideFrame = false;
+    Engine* m_previous = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+// FrameTask: routines that run across frames, as C++20 coroutines.
+//
+// A function returning FrameTask is a coroutine. Started through a component's StartTask (or the
+// scheduler), its first step runs at once in the caller's frame, up to its first co_await. After
+// that the scheduler resumes it once per frame, at the task point of the frame order, when its
+// wait is over:
+//
+//   co_await NextFrame{};            // the next frame's task point
+//   co_await WaitSeconds{0.25f};     // game time (slowed by the time scale)
+//   co_await WaitRealSeconds{0.25f}; // real time
+//   co_await otherHandle;            // until that task ends (or is stopped)
+//   co_await Co_Child();             // starts the child on the same owner and waits for its end
+//   co_await asyncOperation;         // until the operation is done
+//
+// A task belongs to one owner (a component) and dies with it. A stopped task never resumes; a task
+// that stops itself runs on to its next co_await and is then destroyed. Slots are reused with a
+// generation counter, so a TaskHandle of an ended task reads as not running.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+struct AsyncOperationState;
+class TaskScheduler;
+class Clock;
+
+struct TaskHandle {
+    uint32_t index = UINT32_MAX;
+    uint32_t generation = 0;
+
+    /// True while the task has neither finished nor been stopped.
+    bool IsRunning() const;
+    explicit operator bool() const { return IsRunning(); }
+    void Reset() { index = UINT32_MAX; generation = 0; }
+    bool operator==(const TaskHandle&) const = default;
+};
+
+class FrameTask {
+public:
+    struct promise_type {
+        uint32_t slot = UINT32_MAX;
+        FrameTask get_return_object() { return FrameTask{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    FrameTask() = default;
+    explicit FrameTask(Handle h) : m_handle(h) {}
+    FrameTask(FrameTask&& o) noexcept : m_handle(o.m_handle) { o.m_handle = nullptr; }
+    FrameTask& operator=(FrameTask&& o) noexcept;
+    FrameTask(const FrameTask&) = delete;
+    FrameTask& operator=(const FrameTask&) = delete;
+    ~FrameTask();
+
+    /// Gives up ownership of the coroutine (the scheduler takes it).
+    Handle Release() {
+        Handle h = m_handle;
+        m_handle = nullptr;
+        return h;
+    }
+    bool valid() const { return static_cast<bool>(m_handle); }
+
+    /// Awaiting a FrameTask starts it on the awaiting task's owner and waits for its end.
+    struct ChildAwaiter {
+        TaskHandle child;
+        bool await_ready() const noexcept { return !child.IsRunning(); }
+        void await_suspend(std::coroutine_handle<> h);
+        void await_resume() const noexcept {}
+    };
+    ChildAwaiter operator co_await() &&;
+
+private:
+    Handle m_handle;
+};
+
+enum class WaitKind : int { None = 0, NextFrame, GameTime, RealTime, Task, Async };
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const;
+    void await_resume() const noexcept {}
+};
+
+/// Waits seconds of game time; 0 or less waits for the next frame.
+struct WaitSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const;
+    void await_resume() const noexcept {}
+};
+
+/// Waits seconds of real (unscaled) time; 0 or less waits for the next frame.
+struct WaitRealSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> h) const;
+    void await_resume() const noexcept {}
+};
+
+struct TaskAwaiter {
+    TaskHandle target;
+    bool await_ready() const noexcept { return !target.IsRunning(); }
+    void await_suspend(std::coroutine_handle<> h) const;
+    void await_resume() const noexcept {}
+};
+inline TaskAwaiter operator co_await(TaskHandle h) { return TaskAwaiter{h}; }
+
+struct AsyncAwaiter {
+    std::shared_ptr<AsyncOperationState> op;
+    bool await_ready() const noexcept;
+    void await_suspend(std::coroutine_handle<> h) const;
+    void await_resume() const noexcept {}
+};
+
+/// Runs every FrameTask of one engine. One per engine; reached through TaskScheduler::Current().
+class TaskScheduler {
+public:
+    explicit TaskScheduler(const Clock& clock);
+    ~TaskScheduler();
+    TaskScheduler(const TaskScheduler&) = delete;
+    TaskScheduler& operator=(const TaskScheduler&) = delete;
+
+    static TaskScheduler& Current();
+
+    /// Takes the task, runs its first step now and returns its handle (not running if it ended).
+    TaskHandle Start(Component* owner, FrameTask task);
+    /// Stops one task; a stopped task never resumes. Stopping an ended task does nothing.
+    void Stop(TaskHandle handle);
+    /// Stops every task of an owner.
+    void StopAll(const Component* owner);
+    bool IsRunning(TaskHandle handle) const;
+    int RunningCount() const { return m_running; }
+    /// Number of running tasks owned by owner.
+    int CountOf(const Component* owner) const;
+
+    /// Resumes every task whose wait is over. Called once per frame at the task point.
+    void ResumeDue();
+
+    // Used by the awaiters of the running task.
+    void SetWait(WaitKind kind, double until);
+    void SetWaitTask(TaskHandle target);
+    void SetWaitAsync(std::shared_ptr<AsyncOperationState> op);
+    Component* CurrentOwner() const;
+
+private:
+    struct Slot {
+        FrameTask::Handle coroutine;
+        Component* owner = nullptr;
+        uint32_t generation = 1;
+        bool live = false;
+        bool stopped = false;
+        WaitKind wait = WaitKind::None;
+        int64_t readyFrame = 0;
+        double until = 0;
+        TaskHandle waitTask;
+        std::shared_ptr<AsyncOperationState> waitAsync;
+    };
+    void Resume(uint32_t index);
+    void Finish(uint32_t index);
+    bool WaitOver(const Slot& slot) const;
+
+    std::vector<Slot> m_slots;
+    std::vector<uint32_t> m_free;
+    std::vector<uint32_t> m_runningStack;
+    int m_running = 0;
+    const Clock& m_clock;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/core/Layers.h"
+
+#include <array>
+
+namespace engine {
+namespace {
+std::array<std::string, LayerMask::COUNT>& Names() {
+    static std::array<std::string, LayerMask::COUNT> names = [] {
+        std::array<std::string, LayerMask::COUNT> n;
+        n[0] = "Default";
+        return n;
+    }();
+    return names;
+}
+}  // namespace
+
+LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+    uint32_t bits = 0;
+    for (auto n : names) {
+        int layer = NameToLayer(n);
+        if (layer >= 0) bits |= 1u << layer;
+    }
+    return LayerMask(bits);
+}
+
+int LayerMask::NameToLayer(std::string_view name) {
+    auto& names = Names();
+    for (int i = 0; i < COUNT; ++i)
+        if (!names[static_cast<size_t>(i)].empty() && names[static_cast<size_t>(i)] == name) return i;
+    return -1;
+}
+
+const std::string& LayerMask::LayerToName(int layer) {
+    static const std::string none;
+    if (layer < 0 || layer >= COUNT) return none;
+    return Names()[static_cast<size_t>(layer)];
+}
+
+void LayerMask::SetLayerName(int layer, std::string name) {
+    if (layer >= 0 && layer < COUNT) Names()[static_cast<size_t>(layer)] = std::move(name);
+}
+
+void LayerMask::ResetNames() {
+    for (auto& n : Names()) n.clear();
+    Names()[0] = "Default";
+}
+
+}  // namespace engine

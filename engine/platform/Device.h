@@ -1,0 +1,88 @@
+// Device: what the program knows of the phone (or the desktop standing in for it).
+//
+// Screen and native size in pixels, safe area, current resolution, platform kind, touches, the
+// primary pointer (mouse or first finger), the wheel axis, the accelerometer, orientation,
+// language, the persistent data folder and the target frame rate. Back ends: SDL (desktop and
+// Android) and headless (scripted, for tests and the app's headless mode). Screen coordinates
+// have their origin at the bottom left, y up, in pixels.
+//
+// Back ends fill a DeviceState at the device-poll point of each frame; everything reads it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+enum class PlatformKind : int { Desktop = 0, Android = 1, IPhone = 2, Headless = 3 };
+enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
+enum class DeviceOrientation : int { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, FaceUp = 5, FaceDown = 6 };
+enum class SystemLanguage : int { English = 0, Japanese = 1, Other = 2 };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vector2 position;       ///< screen pixels, origin bottom left
+    Vector2 deltaPosition;  ///< since the last frame
+    int tapCount = 1;
+};
+
+struct DeviceState {
+    static constexpr int MAX_TOUCHES = 10;
+
+    Vector2 screenSize{720, 1280};        ///< current screen (window drawable) size in pixels
+    Vector2 nativeSize{720, 1280};        ///< display's own resolution
+    Rect safeArea{0, 0, 720, 1280};       ///< pixels, origin bottom left
+    Vector2 currentResolution{720, 1280}; ///< display mode resolution
+    PlatformKind platform = PlatformKind::Desktop;
+    DeviceOrientation orientation = DeviceOrientation::Portrait;
+    SystemLanguage language = SystemLanguage::English;
+
+    std::array<Touch, MAX_TOUCHES> touches{};
+    int touchCount = 0;
+
+    // Primary pointer: the mouse on desktop; on a touch screen the first finger.
+    bool pointerHeld = false;
+    bool pointerDown = false;  ///< went down this frame
+    bool pointerUp = false;    ///< went up this frame
+    Vector2 pointerPosition;   ///< screen pixels, origin bottom left
+    float wheel = 0.0f;        ///< "Mouse ScrollWheel" axis this frame
+
+    Vector3 acceleration{0, -1, 0};  ///< in g
+    bool hasFocus = true;
+};
+
+class Device : public Subsystem {
+public:
+    ~Device() override = default;
+
+    /// The device of the running engine (the one added as a subsystem); asserts if none.
+    static Device& Current();
+
+    const DeviceState& state() const { return m_state; }
+    std::string persistentDataPath() const { return m_dataPath; }
+    void SetPersistentDataPath(std::string path) { m_dataPath = std::move(path); }
+    int targetFrameRate() const { return m_targetFrameRate; }
+    virtual void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
+
+    // Convenience reads.
+    int touchCount() const { return m_state.touchCount; }
+    const Touch& GetTouch(int i) const { return m_state.touches[static_cast<size_t>(i)]; }
+    bool GetMouseButton() const { return m_state.pointerHeld; }
+    bool GetMouseButtonDown() const { return m_state.pointerDown; }
+    bool GetMouseButtonUp() const { return m_state.pointerUp; }
+    Vector2 mousePosition() const { return m_state.pointerPosition; }
+    /// Named input axes; "Mouse ScrollWheel" is the wheel. Unknown names read 0.
+    float GetAxis(const std::string& name) const { return name == "Mouse ScrollWheel" ? m_state.wheel : 0.0f; }
+
+protected:
+    DeviceState m_state;
+    std::string m_dataPath = ".";
+    int m_targetFrameRate = 60;
+};
+
+}  // namespace engine

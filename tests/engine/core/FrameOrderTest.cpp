@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Component {
+public:
+    std::string tag = "c";
+    void OnCreate() override { g_calls.push_back(tag + ".create"); }
+    void OnEnable() override { g_calls.push_back(tag + ".enable"); }
+    void OnDisable() override { g_calls.push_back(tag + ".disable"); }
+    void OnFirstFrame() override {
+        g_calls.push_back(tag + ".first");
+        StartTask(Co_Loop());
+    }
+    void OnUpdate() override { g_calls.push_back(tag + ".update"); }
+    void OnAfterUpdate() override { g_calls.push_back(tag + ".after"); }
+    void OnGui() override { g_calls.push_back(tag + ".gui"); }
+    void OnDestroy() override { g_calls.push_back(tag + ".destroy"); }
+    FrameTask Co_Loop() {
+        g_calls.push_back(tag + ".task-start");
+        for (;;) {
+            co_await NextFrame{};
+            g_calls.push_back(tag + ".task");
+        }
+    }
+};
+
+class RecordingSubsystem : public Subsystem {
+public:
+    void PollDevice() override { g_calls.push_back("poll"); }
+    void StepPhysics(float) override { g_calls.push_back("physics"); }
+    void Animate() override { g_calls.push_back("animate"); }
+    void Render() override { g_calls.push_back("render"); }
+    void AdvanceAsync() override { g_calls.push_back("async"); }
+};
+
+class FrameOrderTest : public strike::test::EngineFixture {
+protected:
+    void SetUp() override { g_calls.clear(); }
+};
+
+TEST_F(FrameOrderTest, HooksRunInFrameOrder) {
+    RecordingSubsystem sub;
+    m_engine->AddSubsystem(&sub);
+    SceneObject* o = SceneObject::Create("A");
+    o->AddComponent<Recorder>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.create", "c.enable"}));
+    g_calls.clear();
+
+    Step();
+    std::vector<std::string> first = {"poll", "physics", "c.first", "c.task-start", "c.update", "animate",
+                                      "c.after", "render", "c.gui", "async"};
+    EXPECT_EQ(g_calls, first);
+    g_calls.clear();
+
+    Step();
+    std::vector<std::string> steady = {"poll", "physics", "c.update", "c.task", "animate", "c.after", "render", "c.gui", "async"};
+    EXPECT_EQ(g_calls, steady);
+    m_engine->RemoveSubsystem(&sub);
+}
+
+TEST_F(FrameOrderTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    class Spawner : public Component {
+    public:
+        void OnUpdate() override {
+            if (!spawned) {
+                spawned = true;
+                sceneObject()->AddComponent<Recorder>();
+            }
+        }
+        bool spawned = false;
+    };
+    SceneObject::Create("S")->AddComponent<Spawner>();
+    Step();
+    // Created at once, but its first frame and updates wait for the next frame.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.create", "c.enable"}));
+    g_calls.clear();
+    Step();
+    ASSERT_GE(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0], "c.first");
+    EXPECT_EQ(g_calls[2], "c.update");
+}
+
+TEST_F(FrameOrderTest, DestroyIsDeferredToEndOfFrameAndHandlesGoEmpty) {
+    SceneObject* parent = SceneObject::Create("P");
+    SceneObject* child = SceneObject::Create("C");
+    child->transform()->SetParent(parent->transform());
+    auto* rec = child->AddComponent<Recorder>();
+    Ref<Recorder> ref = rec;
+    Ref<SceneObject> childRef = child;
+    Step();
+    SceneObject::Destroy(parent);
+    EXPECT_TRUE(ref);  // still there until the frame ends
+    Step();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(SceneObject::Find("C"), nullptr);
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "c.destroy"), g_calls.end());
+    EXPECT_EQ(m_engine->tasks().RunningCount(), 0);
+}
+
+TEST_F(FrameOrderTest, InactiveObjectsAreSkippedAndDeactivationStopsTasks) {
+    SceneObject* o = SceneObject::Create("A");
+    auto* rec = o->AddComponent<Recorder>();
+    Step();
+    EXPECT_EQ(m_engine->tasks().CountOf(rec), 1);
+    o->SetActive(false);
+    EXPECT_EQ(m_engine->tasks().CountOf(rec), 0);
+    g_calls.clear();
+    Step();
+    EXPECT_TRUE(g_calls.empty());
+    o->SetActive(true);
+    Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.enable", "c.update", "c.after", "c.gui"}));
+}
+
+TEST_F(FrameOrderTest, ObjectCreatedInactiveRunsCreateOnActivation) {
+    SceneObject* parent = SceneObject::Create("P");
+    parent->SetActive(false);
+    SceneObject* child = SceneObject::Create("C");
+    child->transform()->SetParent(parent->transform());
+    child->AddComponent<Recorder>();
+    Step();
+    EXPECT_TRUE(g_calls.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.create", "c.enable"}));
+}
+
+TEST_F(FrameOrderTest, ClockScalesGameTimeAndCapsTheInterval) {
+    m_engine->clock().SetTimeScale(0.5f);
+    Step(10, 0.1f);
+    EXPECT_NEAR(m_engine->clock().gameTime(), 0.5, 1e-5);
+    EXPECT_NEAR(m_engine->clock().realTime(), 1.0, 1e-5);
+    Step(1, 5.0f);  // a long stall counts as the capped interval
+    EXPECT_NEAR(m_engine->clock().realFrameTime(), m_engine->clock().maxFrameInterval(), 1e-6);
+    EXPECT_EQ(m_engine->clock().frameCount(), 11);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/AsyncOperation.h"
+#include "engine/core/SceneObject.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Host : public Component {
+public:
+    std::vector<std::string> log;
+    float resumedAtGame = -1, resumedAtReal = -1;
+
+    FrameTask Co_Steps() {
+        log.push_back("a");
+        co_await NextFrame{};
+        log.push_back("b");
+        co_await NextFrame{};
+        log.push_back("c");
+    }
+    FrameTask Co_GameWait(float s) {
+        co_await WaitSeconds{s};
+        resumedAtGame = Time::GameTime();
+    }
+    FrameTask Co_RealWait(float s) {
+        co_await WaitRealSeconds{s};
+        resumedAtReal = Time::RealTime();
+    }
+    FrameTask Co_Child() {
+        log.push_back("child-start");
+        co_await WaitSeconds{0.1f};
+        log.push_back("child-end");
+    }
+    FrameTask Co_Parent() {
+        log.push_back("parent-start");
+        co_await Co_Child();
+        log.push_back("parent-end");
+    }
+    FrameTask Co_Immediate() {
+        log.push_back("immediate");
+        co_return;
+    }
+    FrameTask Co_WaitFor(TaskHandle other) {
+        co_await other;
+        log.push_back("other-ended");
+    }
+    FrameTask Co_WaitAsync(AsyncOperation op) {
+        co_await op;
+        log.push_back("async-done");
+    }
+    FrameTask Co_StopSelf() {
+        log.push_back("before-stop");
+        StopAllTasks();
+        co_await NextFrame{};
+        log.push_back("never");
+    }
+};
+
+class FrameTaskTest : public strike::test::EngineFixture {
+protected:
+    Host* host = nullptr;
+    void SetUp() override { host = SceneObject::Create("Host")->AddComponent<Host>(); }
+};
+
+TEST_F(FrameTaskTest, FirstStepRunsAtOnceThenOnePerFrame) {
+    TaskHandle h = host->StartTask(host->Co_Steps());
+    EXPECT_EQ(host->log, (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(h.IsRunning());
+    Step();
+    EXPECT_EQ(host->log.back(), "b");
+    Step();
+    EXPECT_EQ(host->log.back(), "c");
+    EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(FrameTaskTest, TaskThatEndsInItsFirstStepIsNotRunning) {
+    TaskHandle h = host->StartTask(host->Co_Immediate());
+    EXPECT_EQ(host->log, (std::vector<std::string>{"immediate"}));
+    EXPECT_FALSE(h);
+}
+
+TEST_F(FrameTaskTest, GameTimeWaitFollowsTimeScaleRealTimeWaitDoesNot) {
+    m_engine->clock().SetTimeScale(0.01f);
+    host->StartTask(host->Co_GameWait(0.01f));   // 1 s of real time at scale 0.01
+    host->StartTask(host->Co_RealWait(0.25f));
+    Step(14);
+    EXPECT_LT(host->resumedAtReal, 0.0f);
+    Step(2);
+    EXPECT_NEAR(host->resumedAtReal, 15 * strike::test::STEP, 1e-4);  // first frame at or past 0.25 s
+    EXPECT_LT(host->resumedAtGame, 0.0f);
+    Step(60 - 16 - 1);
+    EXPECT_LT(host->resumedAtGame, 0.0f);
+    Step(2);
+    EXPECT_GE(host->resumedAtGame, 0.01f - 1e-6f);
+    EXPECT_NEAR(m_engine->clock().realTime(), 61 * strike::test::STEP, 1e-4);
+}
+
+TEST_F(FrameTaskTest, ZeroSecondWaitResumesNextFrame) {
+    host->StartTask(host->Co_GameWait(0.0f));
+    EXPECT_LT(host->resumedAtGame, 0.0f);
+    Step();
+    EXPECT_GE(host->resumedAtGame, 0.0f);
+}
+
+TEST_F(FrameTaskTest, AwaitedChildRunsOnSameOwnerAndParentResumesWhenItEnds) {
+    TaskHandle parent = host->StartTask(host->Co_Parent());
+    EXPECT_EQ(host->log, (std::vector<std::string>{"parent-start", "child-start"}));
+    EXPECT_EQ(m_engine->tasks().CountOf(host), 2);
+    StepUntil([&] { return !parent.IsRunning(); }, 30);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"parent-start", "child-start", "child-end", "parent-end"}));
+}
+
+TEST_F(FrameTaskTest, WaitingForAnotherTaskAndForAsyncOperation) {
+    TaskHandle steps = host->StartTask(host->Co_Steps());
+    host->StartTask(host->Co_WaitFor(steps));
+    AsyncOperation op = AsyncOperation::MakePending();
+    host->StartTask(host->Co_WaitAsync(op));
+    Step(2);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"a", "b", "c", "other-ended"}));
+    op.Complete();
+    Step();
+    EXPECT_EQ(host->log.back(), "async-done");
+}
+
+TEST_F(FrameTaskTest, StoppedTaskNeverResumesAndWaitersWake) {
+    TaskHandle steps = host->StartTask(host->Co_Steps());
+    host->StartTask(host->Co_WaitFor(steps));
+    host->StopTask(steps);
+    EXPECT_FALSE(steps);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"a", "other-ended"}));
+    Step(3);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"a", "other-ended"}));
+}
+
+TEST_F(FrameTaskTest, TaskStoppingItselfEndsAtItsNextWait) {
+    host->StartTask(host->Co_StopSelf());
+    Step(2);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"before-stop"}));
+    EXPECT_EQ(m_engine->tasks().RunningCount(), 0);
+}
+
+TEST_F(FrameTaskTest, TasksDieWithTheirOwner) {
+    TaskHandle h = host->StartTask(host->Co_GameWait(10.0f));
+    SceneObject::Destroy(host->sceneObject());
+    Step();
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(m_engine->tasks().RunningCount(), 0);
+}
+
+TEST_F(FrameTaskTest, HandleOfEndedTaskStaysEmptyWhenSlotIsReused) {
+    TaskHandle first = host->StartTask(host->Co_Immediate());
+    TaskHandle second = host->StartTask(host->Co_GameWait(1.0f));
+    EXPECT_EQ(first.index, second.index);
+    EXPECT_FALSE(first.IsRunning());
+    EXPECT_TRUE(second.IsRunning());
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/TypeRegistry.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Waypoint {
+    Vector3 point;
+    float wait = 0;
+    static void Reflect(StructBuilder<Waypoint>& b) { b.Field("point", &Waypoint::point).Field("wait", &Waypoint::wait); }
+};
+
+class Walker : public Component {
+public:
+    enum class Mode : int { None = -1, Walk = 0, Run = 1 };
+    float m_speed = 1.0f;
+    bool m_loop = false;
+    Mode m_mode = Mode::Walk;
+    Color m_tint;
+    std::vector<Waypoint> m_points;
+    Ref<Transform> m_target;
+    Ref<Walker> m_partner;
+    std::vector<Ref<SceneObject>> m_friends;
+    int createdWithTarget = -1;
+
+    void OnCreate() override { createdWithTarget = m_target ? 1 : 0; }
+    static void Reflect(TypeBuilder<Walker>& t) {
+        t.Field("m_speed", &Walker::m_speed)
+            .Field("m_loop", &Walker::m_loop)
+            .Field("m_mode", &Walker::m_mode)
+            .Field("m_tint", &Walker::m_tint)
+            .Field("m_points", &Walker::m_points)
+            .Field("m_target", &Walker::m_target)
+            .Field("m_partner", &Walker::m_partner)
+            .Field("m_friends", &Walker::m_friends);
+    }
+};
+
+class Keeper : public Component {};
+
+class SceneLoadTest : public strike::test::EngineFixture {
+protected:
+    void SetUp() override {
+        TypeRegistry::Instance().Register<Walker>("Walker");
+        TypeRegistry::Instance().Register<Keeper>("Keeper");
+        LayerMask::ResetNames();
+        LayerMask::SetLayerName(8, "Field");
+    }
+    static Json Doc(const char* text) { return Json::parse(text); }
+    SceneFiles::LoadResult Build(const char* text) {
+        return SceneFiles::Build(*m_engine, m_engine->activeScene(), Doc(text), "test.json");
+    }
+};
+
+TEST_F(SceneLoadTest, BuildsHierarchyFieldsAndReferences) {
+    auto r = Build(R"({"objects": [
+      {"name": "Root", "layer": "Field", "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"type": "Walker", "m_speed": 2.5, "m_loop": true, "m_mode": 1, "m_tint": "#FF000080",
+                       "m_points": [{"point": [1, 0, 0], "wait": 0.5}], "m_target": "Root/Arm/Hand",
+                       "m_partner": "Other", "m_friends": ["Other", null]}],
+       "children": [{"name": "Arm", "children": [{"name": "Hand", "active": false}]}]},
+      {"name": "Other", "components": [{"type": "Walker"}]}]})");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    ASSERT_EQ(r.roots.size(), 2u);
+    SceneObject* root = r.roots[0];
+    auto* w = root->GetComponent<Walker>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(root->layer(), 8);
+    EXPECT_FLOAT_EQ(w->m_speed, 2.5f);
+    EXPECT_TRUE(w->m_loop);
+    EXPECT_EQ(w->m_mode, Walker::Mode::Run);
+    EXPECT_NEAR(w->m_tint.a, 128 / 255.0f, 1e-6);
+    ASSERT_EQ(w->m_points.size(), 1u);
+    EXPECT_FLOAT_EQ(w->m_points[0].wait, 0.5f);
+    EXPECT_EQ(w->m_target.get(), root->transform()->Find("Arm/Hand"));
+    EXPECT_EQ(w->m_partner.get(), r.roots[1]->GetComponent<Walker>());
+    ASSERT_EQ(w->m_friends.size(), 2u);
+    EXPECT_EQ(w->m_friends[0].get(), r.roots[1]);
+    EXPECT_FALSE(w->m_friends[1]);
+    EXPECT_EQ(w->createdWithTarget, 1);  // references are resolved before creation runs
+    EXPECT_FALSE(root->transform()->Find("Arm/Hand")->sceneObject()->activeSelf());
+    EXPECT_TRUE(Approximately(root->transform()->forward(), Vector3::Right(), 1e-5f));
+}
+
+struct BadCase {
+    const char* name;
+    const char* document;
+    const char* fragment;
+};
+
+class SceneFileErrors : public SceneLoadTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(SceneFileErrors, FailWholeLoadWithMessageNamingTheSpot) {
+    const BadCase& c = GetParam();
+    size_t before = m_engine->objects().size();
+    auto r = Build(c.document);
+    EXPECT_FALSE(r.ok);
+    ASSERT_FALSE(r.errors.empty());
+    EXPECT_NE(r.errors[0].find(c.fragment), std::string::npos) << r.errors[0];
+    EXPECT_NE(r.errors[0].find("test.json"), std::string::npos);
+    EXPECT_EQ(m_engine->objects().size(), before);  // nothing half-loaded
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneFileErrors,
+    ::testing::Values(
+        BadCase{"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "unknown component type \"Nope\""},
+        BadCase{"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_sped": 1}]}]})",
+                "object \"A\": field \"m_sped\": unknown field"},
+        BadCase{"WrongValueType", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Walker", "m_speed": "fast"}]}]}]})",
+                "object \"A/B\": field \"m_speed\": expected a number"},
+        BadCase{"BrokenReference", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_target": "A/Missing"}]}]})",
+                "reference \"A/Missing\" names no object"},
+        BadCase{"ReferenceWithoutComponent", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_partner": "B"}]}, {"name": "B"}]})",
+                "has no a component"},
+        BadCase{"UnknownLayer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "unknown layer"},
+        BadCase{"StructField", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_points": [{"pont": [0,0,0]}]}]}]})",
+                "field \"m_points[0].pont\": unknown field"},
+        BadCase{"MissingTemplate", R"({"objects": [{"template": "NoSuchTemplate", "name": "T"}]})", "cannot be read"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLoadTest, JsonSyntaxErrorGivesLineAndColumn) {
+    std::string path = ::testing::TempDir() + "/broken_scene.json";
+    std::ofstream(path) << "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n";
+    Json doc;
+    std::string error;
+    EXPECT_FALSE(SceneFiles::ReadJsonFile(path, doc, error));
+    EXPECT_NE(error.find("broken_scene.json:3:"), std::string::npos) << error;
+}
+
+TEST_F(SceneLoadTest, InstantiateCopiesSettingsAndRemapsInternalReferences) {
+    auto r = Build(R"({"objects": [
+      {"name": "Proto", "components": [{"type": "Walker", "m_speed": 4, "m_target": "Proto/Hand", "m_partner": "Outside"}],
+       "children": [{"name": "Hand", "components": [{"type": "Walker", "m_partner": "Proto"}]}]},
+      {"name": "Outside", "components": [{"type": "Walker"}]}]})");
+    ASSERT_TRUE(r.ok);
+    SceneObject* proto = r.roots[0];
+    SceneObject* copy = SceneObject::Instantiate(proto);
+    ASSERT_NE(copy, proto);
+    auto* w = copy->GetComponent<Walker>();
+    EXPECT_FLOAT_EQ(w->m_speed, 4.0f);
+    EXPECT_EQ(w->m_target.get(), copy->transform()->Find("Hand"));          // inside: remapped
+    EXPECT_EQ(w->m_partner.get(), r.roots[1]->GetComponent<Walker>());     // outside: kept
+    EXPECT_EQ(copy->transform()->Find("Hand")->sceneObject()->GetComponent<Walker>()->m_partner.get(), w);
+}
+
+TEST_F(SceneLoadTest, TemplatePlacementWithOverrides) {
+    std::string dir = ::testing::TempDir() + "/content_tpl";
+    std::system(("mkdir -p " + dir + "/templates").c_str());
+    std::ofstream(dir + "/templates/Dummy.json") << R"({"objects": [{"name": "Dummy", "components": [{"type": "Walker", "m_speed": 1, "m_target": "Dummy/Head"}],
+        "children": [{"name": "Head", "components": [{"type": "Keeper"}]}]}]})";
+    SceneFiles::SetContentRoot(dir);
+    auto r = Build(R"({"objects": [{"template": "Dummy", "name": "P1", "position": [0, 0, 5],
+        "components": [{"type": "Walker", "m_speed": 3}],
+        "overrides": {"Head": {"active": false}}}]})");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    SceneObject* p1 = r.roots[0];
+    EXPECT_EQ(p1->name(), "P1");
+    std::vector<Walker*> walkers;
+    p1->GetComponents(walkers);
+    ASSERT_EQ(walkers.size(), 1u);  // the placement set the template's Walker, it did not add one
+    EXPECT_FLOAT_EQ(walkers[0]->m_speed, 3.0f);
+    EXPECT_EQ(walkers[0]->m_target.get(), p1->transform()->Find("Head"));
+    EXPECT_FALSE(p1->transform()->Find("Head")->sceneObject()->activeSelf());
+    EXPECT_FLOAT_EQ(p1->transform()->position().z, 5.0f);
+    SceneObject* runtime = SceneFiles::InstantiateTemplate("Dummy");
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_EQ(runtime->name(), "Dummy");
+    SceneFiles::SetContentRoot(STRIKE_CONTENT_DIR);
+}
+
+class SceneManagerTest : public SceneLoadTest {
+protected:
+    void SetUp() override {
+        SceneLoadTest::SetUp();
+        m_scenes->RegisterDocument("Main", Doc(R"({"objects": [{"name": "MainObject"}]})"));
+        m_scenes->RegisterDocument("Extra", Doc(R"({"objects": [{"name": "ExtraObject"}]})"));
+        m_scenes->RegisterDocument("Broken", Doc(R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})"));
+        ProjectSettings s;
+        s.scenes = {"Main", "Extra", "Broken"};
+        ProjectSettings::SetCurrent(s);
+    }
+};
+
+TEST_F(SceneManagerTest, ReplaceAdditiveUnloadAndSurvive) {
+    ASSERT_TRUE(m_scenes->LoadSceneNow("Main", false));
+    SceneObject* keeper = SceneObject::Create("Persistent");
+    m_scenes->MarkSurviveLoads(keeper);
+    AsyncOperation op = m_scenes->LoadSceneAdditiveAsync("Extra");
+    EXPECT_FALSE(op.isDone());
+    Step();
+    EXPECT_TRUE(op.isDone());
+    EXPECT_NE(m_scenes->FindScene("Extra"), nullptr);
+    EXPECT_NE(SceneObject::Find("ExtraObject"), nullptr);
+    EXPECT_NE(SceneObject::Find("MainObject"), nullptr);
+
+    AsyncOperation unload = m_scenes->UnloadSceneAsync("Extra");
+    Step();
+    EXPECT_TRUE(unload.isDone());
+    EXPECT_EQ(m_scenes->FindScene("Extra"), nullptr);
+    EXPECT_EQ(SceneObject::Find("ExtraObject"), nullptr);
+
+    Ref<SceneObject> mainObject = SceneObject::Find("MainObject");
+    m_scenes->LoadScene("Main");
+    Step();
+    EXPECT_FALSE(mainObject);                                  // the old copy went
+    EXPECT_NE(SceneObject::Find("MainObject"), nullptr);       // a fresh one came
+    EXPECT_EQ(SceneObject::Find("Persistent"), keeper);        // survivors stay
+}
+
+TEST_F(SceneManagerTest, UnlistedOrBrokenSceneEndsOperationWithError) {
+    LogCapture log;
+    AsyncOperation unlisted = m_scenes->LoadSceneAdditiveAsync("Stage_99");
+    AsyncOperation broken = m_scenes->LoadSceneAdditiveAsync("Broken");
+    Step();
+    EXPECT_TRUE(unlisted.isDone());
+    EXPECT_TRUE(unlisted.failed());
+    EXPECT_TRUE(log.Contains("\"Stage_99\" is not in the project's scene list", LogLevel::Error));
+    EXPECT_TRUE(broken.failed());
+    EXPECT_TRUE(log.Contains("unknown component type \"Nope\"", LogLevel::Error));
+    EXPECT_EQ(m_scenes->FindScene("Broken"), nullptr);
+}
+
+}  // namespace
