@@ -192,6 +192,15 @@ struct Rect {
     }
 };
 
+/// A half-line from origin along a unit direction.
+struct Ray {
+    Vector3 origin;
+    Vector3 direction{0, 0, 1};
+    Ray() = default;
+    Ray(Vector3 o, Vector3 d) : origin(o), direction(d.Normalized()) {}
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 /// Near-equality helpers for tests and comparisons, with an absolute tolerance.
 bool Approximately(float a, float b, float tolerance = EPSILON);
 bool Approximately(Vector3 a, Vector3 b, float tolerance = EPSILON);
