@@ -1,0 +1,99 @@
+// GameManager: the flow controller of the scene "Game". It runs one attempt at one stage: loads
+// the pitch and the stage, sets the attackers up, fades in and hands control to the player
+// manager; marks the start of play, ends it by a goal or a lost ball, and leads to a retry or to
+// the next stage. It owns the global time scale (hit stop beats slow motion beats normal speed),
+// the input-mode flags and test switches, and it is the one place where a character takes the ball.
+//
+// An attempt ends once: the first of Goal() or GameOver() decides it and any later call of either
+// does nothing (no screen, no report, no time-scale change).
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/FrameTask.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/TypeRegistry.h"
+
+class Ball;
+class ShootLine;
+class GameStartControl;
+class GameOverControl;
+class GameClearControl;
+class CharacterBase;
+
+class GameManager : public engine::Component {
+public:
+    // Settings (scene file).
+    int m_stageCount = 1;
+    int m_testStageNo = -1;
+    bool m_isFixedCameraMode = false;
+    bool m_isInput3TestMode = false;
+    bool m_isInputTestMode = false;
+    bool m_isBlowTestMode = false;
+    bool m_isInvincible = false;
+    float m_receiveDistance = 2.0f;
+    engine::Ref<Ball> m_ball;
+    engine::Ref<ShootLine> m_shootLine;
+    engine::Ref<GameStartControl> m_gameStart;
+    engine::Ref<GameOverControl> m_gameOver;
+    engine::Ref<GameClearControl> m_gameClear;
+    float m_slowTimeScale = 0.5f;
+    float m_hitStopTimeScale = 0.01f;
+
+    static GameManager* instance() { return sm_instance.get(); }
+    /// True when there is no game manager.
+    static bool isFixedCameraMode();
+    /// False when there is no game manager.
+    static bool isInput3TestMode();
+
+    bool isInputTestMode() const { return m_isInputTestMode; }
+    bool isBlowTestMode() const { return m_isBlowTestMode; }
+    bool isInvincible() const { return m_isInvincible; }
+    float receiveDistance() const { return m_receiveDistance; }
+    Ball* ball() const { return m_ball.get(); }
+    ShootLine* shootLine() const { return m_shootLine.get(); }
+    bool isPlayingGame() const { return m_isPlayingGame; }
+    bool isGameStart() const { return m_isGameStart; }
+    bool isGameOver() const { return m_isGameOver; }
+    bool isGoal() const { return m_isGoal; }
+    bool isEnableSlowMotion() const { return m_isEnableSlowMotion; }
+    bool isEnableHitStop() const { return m_isEnableHitStop; }
+
+    /// Play starts (first press of the stage): hides the start prompt, starts the defenders and
+    /// sends the stage-started report.
+    void GameStart();
+    /// Whether the ball is within the character's own receive distance, horizontally.
+    bool CanReceiveBall(const CharacterBase* chara) const;
+    /// A character takes the ball; false when refused (invincible defenders, out of reach).
+    bool ReceiveBall(CharacterBase* chara, bool isIgnoreDistance);
+    void GameOver();
+    void Goal();
+    void Retry();
+    void Next();
+    /// Resets the stage loader and loads "BootScene" with no fade.
+    void Retrun();
+    void SetEnableSlowMotion(bool isEnable);
+    void SetEnableHitStop(bool isEnable);
+
+    engine::FrameTask Co_SetupGame();
+    engine::FrameTask Co_Retry();
+    engine::FrameTask Co_Next();
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+
+    static void Reflect(engine::TypeBuilder<GameManager>& t);
+
+private:
+    void ApplyTimeScale();
+    /// True once Goal or GameOver decided the attempt.
+    bool isAttemptDecided() const { return m_isGoal || m_isGameOver; }
+
+    bool m_isPlayingGame = false;
+    bool m_isGameStart = false;
+    bool m_isGameOver = false;
+    bool m_isGoal = false;
+    bool m_isEnableSlowMotion = false;
+    bool m_isEnableHitStop = false;
+    static engine::Ref<GameManager> sm_instance;
+};
