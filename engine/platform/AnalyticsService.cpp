@@ -1,0 +1,43 @@
+#include "engine/platform/AnalyticsService.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/EventLog.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+DesktopAnalytics& DefaultService() {
+    static DesktopAnalytics service;
+    return service;
+}
+AnalyticsService* g_current = nullptr;
+}  // namespace
+
+AnalyticsService& AnalyticsService::Current() { return g_current ? *g_current : DefaultService(); }
+void AnalyticsService::SetCurrent(AnalyticsService* service) { g_current = service; }
+
+void DesktopAnalytics::LevelStart(const std::string& levelNumber) { Record({"level_start", levelNumber, false, 0.0}); }
+
+void DesktopAnalytics::LevelFinished(bool levelComplete, double score, const std::string& levelNumber) {
+    Record({"level_finished", levelNumber, levelComplete, score});
+}
+
+void DesktopAnalytics::Record(AnalyticsReport report) {
+    nlohmann::json line = {{"kind", report.kind}, {"level", report.levelNumber}};
+    if (report.kind == "level_finished") {
+        line["levelComplete"] = report.levelComplete;
+        line["score"] = report.score;
+    }
+    if (!m_folder.empty()) {
+        std::ofstream out(m_folder + "/analytics.jsonl", std::ios::app);
+        if (out) out << line.dump() << '\n';
+        else Log::Warning("Analytics: cannot append to " + m_folder + "/analytics.jsonl");
+    }
+    EventLog::Emit("analytics", line);
+    m_reports.push_back(std::move(report));
+}
+
+}  // namespace engine
