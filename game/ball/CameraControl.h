@@ -1,0 +1,76 @@
+// CameraControl: the game camera's rig. The component's own transform (the rig) is placed and
+// turned; the camera proper (m_camera) is a child of the rig that only slides sideways inside it,
+// at local position (m_offsetH, 0, 0).
+//
+// Motions, one at a time (each start stops the previous one): the camera change glides the rig
+// to the pose behind the next attacker; RotateY and MoveX turn and slide it while the player aims;
+// the follow camera moves in step with a passed ball; the look-at camera creeps after a shot.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/FrameTask.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/TypeRegistry.h"
+
+class CameraControl : public engine::Component {
+public:
+    // Settings (scene file).
+    float m_changeTime = 0.25f;                     ///< length of a camera change, game seconds
+    engine::Ref<engine::Transform> m_camera;        ///< the camera proper, a child of the rig
+    float m_rotateAngle = 90.0f;                    ///< unused
+    float m_speed = 0.1f;                           ///< look-at catch-up rate per game second
+    engine::Ref<engine::SceneObject> m_goalEffectTemplate;
+    engine::Ref<engine::Transform> m_goalEffectTf;  ///< parent of the spawned goal effect
+    float m_offsetMax = 0.5f;                       ///< limit of the sideways offset
+    float m_moveRatio = 1.0f;                       ///< unused
+
+    static CameraControl* instance() { return sm_instance.get(); }
+    /// True while a camera change runs; aiming input is ignored meanwhile.
+    bool isChangingCamera() const { return m_isChangingCamera; }
+    /// Sideways offset of the camera proper in the rig, rig units along its x axis.
+    float offsetH() const { return m_offsetH; }
+    engine::Vector3 centerPos() const { return m_centerPos; }
+    engine::Quaternion centerRot() const { return m_centerRot; }
+
+    /// Glides in m_changeTime to the pose behind attacker index and turns the attacker back to
+    /// its initial heading. An index without an attacker ends at once.
+    void ChangeCamera(int index);
+    /// Turns the rig by angle degrees about the active attacker's vertical axis (not time scaled).
+    void RotateY(float angle);
+    /// Adds move to the sideways offset, clamped to ±m_offsetMax; with the fixed camera the offset
+    /// follows the attacker's facing preference instead.
+    void MoveX(float move);
+    /// The rig moves in step with target (keeps its offset exactly, does not turn).
+    void StartFollowCamera(engine::Transform* target);
+    /// The rig creeps after target: each frame it covers m_speed × frame time of the distance left.
+    void StartLookAtCamera(engine::Transform* target);
+    /// Stops the running motion.
+    void EndAction();
+    /// Spawns the goal effect under m_goalEffectTf.
+    void Goal();
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    static void Reflect(engine::TypeBuilder<CameraControl>& t);
+
+private:
+    engine::FrameTask Co_ChangeCamera(int index);
+    engine::FrameTask Co_FollowCamera(engine::Ref<engine::Transform> target);
+    engine::FrameTask Co_LookAtCamera(engine::Ref<engine::Transform> target);
+    void UpdateOffsetH();
+    float GetFixedOffsetH() const;
+
+    bool m_isFollow = false;
+    engine::TaskHandle m_actionTask;
+    engine::Quaternion m_centerRot;
+    engine::Vector3 m_centerPos;
+    bool m_isChangingCamera = false;
+    bool m_isLeft = false;
+    float m_offsetH = 0.0f;
+
+    static engine::Ref<CameraControl> sm_instance;
+};

@@ -1,0 +1,128 @@
+// PlayerManager: the attacking side of a stage. An ordered list of attackers, one of which (the
+// active one) holds the ball.
+//
+// A turn is three tasks on the manager, one at a time: Co_Idle (wait for a press, then aim while
+// the finger is down, at half game speed), Co_Shoot (kick animation, the receiver and the nearest
+// defender start running, the camera starts its motion, the ball flies), Co_Wait (once the ball
+// can be searched, idle team-mates go after it). A receive ends the turn (ReceivedBall stops
+// everything and starts a new Co_Idle for the receiver); a goal or a game over stops it through
+// EndAction. The pointer is read straight from the device, not through the touch tracker.
+//
+// Every attacker that kicked keeps isKicked, and no choice of receiver ever picks it again.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/FrameTask.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/TypeRegistry.h"
+#include "game/characters/Player.h"
+
+class PlayerManager : public engine::Component {
+public:
+    // Settings (scene file).
+    int m_playerIndex = 0;                    ///< attacker whose camera pose the set-up applies
+    float m_rotateRange = 80.0f;              ///< unused
+    engine::Vector3 m_offsetPos{0, 5, -20};   ///< camera offset behind an attacker, camera axes
+    float m_rotateAngle = 20.0f;              ///< downward pitch of the camera, degrees
+    float m_rotateAngleFixed = 3.0f;          ///< mode 0 turning at the screen edge, degrees per frame
+    float m_rotateAngInitial = 5.0f;          ///< fixed-camera yaw offset by Player::Direction, degrees
+    float m_distMax = 10.0f;                  ///< vertical drag for the full power range, screen heights
+    float m_forceMin = 0.0f;                  ///< kick speed at power 0, units per second
+    float m_forceMax = 10.0f;                 ///< kick speed at power 1
+    float m_kickAngle = 45.0f;                ///< elevation of a pass, degrees
+    float m_searchStartSpeed = 1.0f;          ///< unused
+    engine::Ref<Player> m_lastPlayer;         ///< whose kick is the shot at goal
+    float m_lastPlayerForceRatio = 2.0f;      ///< speed multiplier of the shot
+    float m_lastPlayerKickAngle = 45.0f;      ///< elevation of the shot, degrees
+    std::vector<engine::Ref<Player>> m_playerList;  ///< attackers in passing order
+
+    /// The turn task last started (Co_Idle, Co_Shoot or Co_Wait); the game manager stores Co_Idle here.
+    engine::TaskHandle m_state;
+
+    static PlayerManager* instance() { return sm_instance.get(); }
+
+    Player* activePlayer() const { return m_activePlayer.get(); }
+    /// Index of the active attacker in m_playerList, -1 when there is none.
+    int activePlayerIndex() const;
+    /// The active attacker is m_lastPlayer (both absent counts as equal).
+    bool isLastPlayer() const;
+    /// The attacker after the active one; none without an active one, or for the last entry.
+    Player* nextPlayer() const;
+    /// direction() of the active attacker, else of the one at m_playerIndex, else None.
+    Player::Direction playerDirection() const;
+    bool isTouch() const { return m_isTouch; }
+    /// Kick power, 0 to 1.
+    float chargeRatio() const { return m_chargeRatio; }
+    engine::Vector3 touchStartPos() const { return m_touchStartPos; }
+    engine::Vector3 lastTouchPos() const { return m_lastTouchPos; }
+
+    /// The list entry, or nullptr when index is out of range or the entry is empty.
+    Player* GetPlayer(int index) const;
+    /// The first attacker takes the ball and the camera is placed behind it. Logs a content
+    /// error (and does nothing) when the list is empty or m_lastPlayer is not in it.
+    void Setup();
+    /// Starts Co_Idle and stores it in m_state.
+    void GameStart();
+    /// Makes player the active attacker: it takes the ball, and the idle poses are refreshed.
+    void SetActivePlayer(Player* player);
+    /// Kick velocity for the current facing and power, units per second (zero without an active one).
+    engine::Vector3 CalcVelocity() const;
+    /// Zero for the last attacker's shot, else (0, -2, 0); units per second squared.
+    engine::Vector3 GetGravity() const;
+    static engine::Vector3 GetDefaultGravity() { return {0, -2, 0}; }
+
+    /// One turn: waits for a press, aims while it is held, kicks on release.
+    engine::FrameTask Co_Idle();
+    /// The kick with this velocity; ends by starting Co_Wait.
+    engine::FrameTask Co_Shoot(engine::Vector3 velocity);
+    /// While the ball flies on: sends idle team-mates after it once it can be searched.
+    engine::FrameTask Co_Wait();
+
+    /// The point of the line through target along velocity closest to pos (zero without an
+    /// active attacker).
+    engine::Vector3 CalcShortestPoint(const engine::Transform* target, engine::Vector3 velocity, engine::Vector3 pos) const;
+    /// player (already holding the ball) becomes the active attacker and a new turn starts.
+    void ReceivedBall(Player* player);
+    /// Stops the turn's tasks and every attacker's actions.
+    void EndAction();
+    /// Free-camera heading for attacker index; false (and zero) for an index out of range.
+    bool CalcInitialForward(int index, engine::Vector3& outForward) const;
+    /// Camera pose behind attacker index; false (zero, identity) when there is no such attacker.
+    bool CalcCameraInfo(int index, engine::Vector3& outPos, engine::Quaternion& outRot) const;
+
+    // Steps of a turn; public so that tests can drive them one by one.
+    /// pos lies between the planes through the ball body and 0.016 s ahead of it, perpendicular to velocity.
+    bool IsInShootLine(engine::Vector3 velocity, engine::Vector3 pos) const;
+    /// The attacker that receives a kick of this velocity, or nullptr.
+    Player* GetNearPlayer(engine::Vector3 velocity) const;
+    /// The attacker nearest to target, or nullptr (the active one and kicked ones are skipped).
+    Player* GetNearPlayer(const engine::Transform* target) const;
+    /// Idle team-mates within search range of target, in list order. The list is reused: it is
+    /// valid until the next call.
+    const std::vector<Player*>& GetCanSearchPlayers(const engine::Transform* target);
+    /// Aiming for one frame with the pointer at touchPos (screen pixels, origin bottom left).
+    void UpdateTouch(engine::Vector3 touchPos);
+    /// The kick input: release (or, in the input-test mode, a new press).
+    bool IsShootInput() const;
+    /// Puts the camera at the pose behind attacker m_playerIndex.
+    void ApplyCamera();
+
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    static void Reflect(engine::TypeBuilder<PlayerManager>& t);
+
+private:
+    engine::Ref<Player> m_activePlayer;
+    bool m_isTouch = false;
+    float m_chargeRatio = 0.0f;
+    engine::Vector3 m_touchStartPos;
+    engine::Vector3 m_lastTouchPos;
+    std::vector<Player*> m_searchers;  // reused by GetCanSearchPlayers
+
+    static engine::Ref<PlayerManager> sm_instance;
+};
