@@ -21,7 +21,7 @@ namespace engine {
 enum class PlatformKind : int { Desktop = 0, Android = 1, IPhone = 2, Headless = 3 };
 enum class TouchPhase : int { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Canceled = 4 };
 enum class DeviceOrientation : int { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, FaceUp = 5, FaceDown = 6 };
-enum class SystemLanguage : int { English = 0, Japanese = 1, Other = 2 };
+enum class SystemLanguage : int { English = 0, Japanese = 1, Other = 2, French = 3, German = 4, Spanish = 5, Chinese = 6, Korean = 7 };
 
 struct Touch {
     int fingerId = 0;

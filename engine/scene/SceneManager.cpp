@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/ProjectSettings.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/SceneFile.h"
 
 namespace engine {
@@ -112,6 +113,7 @@ void SceneManager::AdvanceAsync() {
         }
     }
     m_running.clear();
+    Resources::AdvancePending();
 }
 
 }  // namespace engine

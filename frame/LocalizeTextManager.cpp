@@ -1,0 +1,113 @@
+#include "frame/LocalizeTextManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene/Resources.h"
+
+namespace BaseSystem {
+
+engine::Ref<LocalizeTextManager> LocalizeTextManager::ms_instance;
+
+engine::SceneObject* LocalizeTextManager::Create() {
+    if (!ms_instance) engine::SceneObject::Create("LocalizeTextManager")->AddComponent<LocalizeTextManager>();
+    return ms_instance->sceneObject();
+}
+
+void LocalizeTextManager::OnCreate() {
+    ms_instance = this;
+    sceneObject()->engine().MarkSurviveLoads(sceneObject());
+}
+
+void LocalizeTextManager::OnDestroy() {
+    if (ms_instance.get() == this) ms_instance.Reset();
+}
+
+void LocalizeTextManager::OnFirstFrame() {
+    engine::SystemLanguage lang = engine::SystemLanguage::English;
+    if (auto* device = sceneObject()->engine().FindSubsystem<engine::Device>()) lang = device->state().language;
+    Setup(lang, false);
+}
+
+const char* LocalizeTextManager::LanguageName(engine::SystemLanguage lang) {
+    return lang == engine::SystemLanguage::Japanese ? "Japanese" : "English";
+}
+
+void LocalizeTextManager::Setup(engine::SystemLanguage lang, bool isAsync) {
+    if (m_language && *m_language == lang) return;
+    StartTask(CoSetup(lang, isAsync));
+}
+
+std::optional<std::string> LocalizeTextManager::Get(std::string_view textKey) const {
+    auto it = m_textBox.find(textKey);
+    if (it == m_textBox.end()) return std::nullopt;
+    return it->second;
+}
+
+bool LocalizeTextManager::ParseTable(std::string_view text, std::map<std::string, std::string, std::less<>>& table,
+                                     std::string& duplicateKey) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        start = end == std::string_view::npos ? text.size() + 1 : end + 1;
+        size_t comma = line.find(',');
+        if (comma == std::string_view::npos) continue;
+        std::string key(line.substr(0, comma));
+        // The value comes from the whole line: markers first, then the key and its comma are cut
+        // by the key's length measured before the replacement.
+        std::string value;
+        value.reserve(line.size());
+        for (size_t i = 0; i < line.size();) {
+            if (line.compare(i, 4, "<br>") == 0) {
+                value.push_back('\n');
+                i += 4;
+            } else {
+                value.push_back(line[i++]);
+            }
+        }
+        value.erase(0, std::min(value.size(), key.size() + 1));
+        size_t first = value.find_first_not_of('"');
+        if (first == std::string::npos) value.clear();
+        else {
+            size_t last = value.find_last_not_of('"');
+            value = value.substr(first, last - first + 1);
+        }
+        if (table.count(key)) {
+            duplicateKey = key;
+            return false;
+        }
+        table.emplace(std::move(key), std::move(value));
+    }
+    return true;
+}
+
+engine::FrameTask LocalizeTextManager::CoSetup(engine::SystemLanguage lang, bool isAsync) {
+    m_language = engine::SystemLanguage::English;
+    for (auto supported : SupportedLanguageTable)
+        if (supported == lang) {
+            m_language = supported;
+            break;
+        }
+    std::string name = std::string("Text/") + BASE_CSV_NAME + LanguageName(*m_language);
+    std::string text;
+    if (isAsync) {
+        engine::Resources::TextRequest request = engine::Resources::LoadTextAsync(name);
+        co_await request.operation;
+        if (!request.result->found) co_return;
+        text = std::move(request.result->text);
+    } else if (!engine::Resources::LoadText(name, text)) {
+        co_return;
+    }
+    std::string duplicate;
+    if (!ParseTable(text, m_textBox, duplicate)) {
+        engine::Log::Error("LocalizeTextManager: the key \"" + duplicate + "\" occurs twice in " + name +
+                           "; the rest of the table is not read");
+        co_return;
+    }
+    m_setuped = true;
+}
+
+}  // namespace BaseSystem

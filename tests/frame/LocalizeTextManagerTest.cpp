@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/HeadlessDevice.h"
+#include "engine/scene/SceneFile.h"
+#include "frame/LocalizeTextManager.h"
+#include "tests/support/EngineFixture.h"
+
+using namespace engine;
+using BaseSystem::LocalizeTextManager;
+
+namespace {
+
+struct ParseCase {
+    const char* name;
+    const char* line;
+    const char* key;
+    const char* value;
+};
+
+class TableParsing : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(TableParsing, KeyAndValueFromOneLine) {
+    std::map<std::string, std::string, std::less<>> table;
+    std::string dup;
+    ASSERT_TRUE(LocalizeTextManager::ParseTable(GetParam().line, table, dup));
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.begin()->first, GetParam().key);
+    EXPECT_EQ(table.begin()->second, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TableParsing,
+    ::testing::Values(ParseCase{"Plain", "TITLE,Hello", "TITLE", "Hello"},
+                      ParseCase{"QuotedComma", "K,\"x,y\"", "K", "x,y"},
+                      ParseCase{"DoubleQuotedTwice", "K,\"\"q\"\"", "K", "q"},
+                      ParseCase{"InnerDoubledQuotesStay", "K,\"a \"\"b\"\" c\"", "K", "a \"\"b\"\" c"},
+                      ParseCase{"LineBreakMarker", "K,\"one<br>two\"", "K", "one\ntwo"},
+                      ParseCase{"EmptyValue", "K,", "K", ""},
+                      ParseCase{"CarriageReturnStays", "K,\"v\"\r", "K", "v\"\r"},
+                      ParseCase{"KeyNotTrimmed", " K ,v", " K ", "v"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TableParsingFile, SkipsLinesWithoutCommaKeepsHeaderAndStopsAtDuplicate) {
+    std::map<std::string, std::string, std::less<>> table;
+    std::string dup;
+    EXPECT_FALSE(LocalizeTextManager::ParseTable("key,text\nno comma here\n\nA,1\nB,2\nA,3\nC,4\n", table, dup));
+    EXPECT_EQ(dup, "A");
+    EXPECT_EQ(table.size(), 3u);  // key (the header), A, B
+    EXPECT_EQ(table.count("key"), 1u);
+    EXPECT_EQ(table.count("C"), 0u);
+}
+
+class LocalizeTextManagerTest : public strike::test::EngineFixture {
+protected:
+    void SetUp() override {
+        m_root = ::testing::TempDir() + "/localize_content";
+        std::system(("mkdir -p " + m_root + "/resources/Text").c_str());
+        Write("English", "HELLO,Hello\nBYE,\"Good<br>bye\"\nEMPTY,\n");
+        Write("Japanese", "HELLO,こんにちは\n");
+        SceneFiles::SetContentRoot(m_root);
+        m_device = std::make_unique<HeadlessDevice>(*m_engine);
+    }
+    void TearDown() override { SceneFiles::SetContentRoot(STRIKE_CONTENT_DIR); }
+    void Write(const std::string& lang, const std::string& text) {
+        std::ofstream(m_root + "/resources/Text/TextQMV07_" + lang + ".txt", std::ios::binary) << text;
+    }
+    LocalizeTextManager* Make() {
+        LocalizeTextManager::Create();
+        return LocalizeTextManager::Instance();
+    }
+    std::string m_root;
+    std::unique_ptr<HeadlessDevice> m_device;
+};
+
+TEST_F(LocalizeTextManagerTest, FirstFrameLoadsDeviceLanguageSynchronously) {
+    struct LangCase {
+        SystemLanguage device;
+        const char* hello;
+    };
+    for (LangCase c : {LangCase{SystemLanguage::Japanese, "こんにちは"}, LangCase{SystemLanguage::French, "Hello"}}) {
+        m_device->SetLanguage(c.device);
+        LocalizeTextManager* m = Make();
+        EXPECT_FALSE(m->IsReady());
+        Step();
+        EXPECT_TRUE(m->IsReady());
+        EXPECT_EQ(m->Get("HELLO").value_or("?"), c.hello);
+        SceneObject::Destroy(m->sceneObject());
+        Step();
+    }
+}
+
+TEST_F(LocalizeTextManagerTest, LookupsAndMissingKeys) {
+    LocalizeTextManager* m = Make();
+    Step();
+    EXPECT_EQ(m->Get("BYE").value_or("?"), "Good\nbye");
+    EXPECT_EQ(m->Get("EMPTY").value_or("?"), "");
+    EXPECT_FALSE(m->Get("NOPE").has_value());
+}
+
+TEST_F(LocalizeTextManagerTest, AsyncLoadCompletesInALaterFrame) {
+    m_device->SetLanguage(SystemLanguage::Japanese);  // the first frame's own Setup then does nothing
+    LocalizeTextManager* m = Make();
+    m->Setup(SystemLanguage::Japanese, true);
+    EXPECT_FALSE(m->IsReady());
+    EXPECT_TRUE(StepUntil([&] { return m->IsReady(); }, 5));
+    EXPECT_EQ(m->Get("HELLO").value_or("?"), "こんにちは");
+}
+
+TEST_F(LocalizeTextManagerTest, SecondSetupKeepsFirstLanguageTextsAndMissingTableLeavesNotReady) {
+    LocalizeTextManager* m = Make();
+    Step();  // English
+    LogCapture log;
+    m->Setup(SystemLanguage::Japanese, false);
+    EXPECT_TRUE(log.Contains("\"HELLO\" occurs twice", LogLevel::Error));
+    EXPECT_EQ(m->Get("HELLO").value_or("?"), "Hello");
+    EXPECT_TRUE(m->IsReady());
+
+    SceneObject::Destroy(m->sceneObject());
+    Step();
+    std::remove((m_root + "/resources/Text/TextQMV07_English.txt").c_str());
+    LocalizeTextManager* fresh = Make();
+    Step();
+    EXPECT_FALSE(fresh->IsReady());
+}
+
+}  // namespace
