@@ -1,0 +1,3 @@
+#include "game/ball/GoalPost.h"
+
+void GoalPost::Reflect(engine::TypeBuilder<GoalPost>& t) { t.Field("m_goalPointList", &GoalPost::m_goalPointList); }
