@@ -1,0 +1,132 @@
+#include "util/SaveCrypto.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+namespace KestrelLib {
+namespace {
+
+struct CipherContextDeleter {
+    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
+
+const unsigned char* AsBytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+bool IsBase64Char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// One pass of AES-128-CBC with PKCS#7 padding; `out` is sized to the bytes produced.
+bool RunCipher(bool encrypt, std::string_view key, std::string_view iv, const Bytes& in, Bytes& out) {
+    if (key.size() != SaveCrypto::KEY_SIZE || iv.size() != SaveCrypto::IV_SIZE) return false;
+    if (in.size() > static_cast<size_t>(INT_MAX) - 2 * 16) return false;
+    CipherContext ctx(EVP_CIPHER_CTX_new());
+    if (!ctx) return false;
+    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, AsBytes(key), AsBytes(iv), encrypt ? 1 : 0) != 1)
+        return false;
+    out.assign(in.size() + 16, 0);
+    int written = 0;
+    int finalWritten = 0;
+    if (EVP_CipherUpdate(ctx.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) != 1) return false;
+    if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &finalWritten) != 1) return false;
+    out.resize(static_cast<size_t>(written + finalWritten));
+    return true;
+}
+
+}  // namespace
+
+std::string SaveCrypto::CreatePassword(int count) {
+    // Rejection sampling keeps the choice uniform: 248 = 4 x 62 byte values map evenly.
+    constexpr unsigned LIMIT = 256 - 256 % PASSWORD_CHARS.size();
+    std::string out;
+    if (count <= 0) return out;
+    out.reserve(static_cast<size_t>(count));
+    unsigned char pool[64];
+    while (out.size() < static_cast<size_t>(count)) {
+        if (RAND_bytes(pool, sizeof pool) != 1) return {};
+        for (unsigned char b : pool) {
+            if (b >= LIMIT) continue;
+            out += PASSWORD_CHARS[b % PASSWORD_CHARS.size()];
+            if (out.size() == static_cast<size_t>(count)) break;
+        }
+    }
+    return out;
+}
+
+bool SaveCrypto::EncryptAes(std::string_view key, const Bytes& src, std::string& iv, Bytes& dst) {
+    std::string fresh = CreatePassword(static_cast<int>(IV_SIZE));
+    if (fresh.size() != IV_SIZE) return false;
+    if (!RunCipher(true, key, fresh, src, dst)) return false;
+    iv = std::move(fresh);
+    return true;
+}
+
+bool SaveCrypto::DecryptAes(std::string_view key, const Bytes& src, std::string_view iv, Bytes& dst) {
+    if (src.empty() || src.size() % 16 != 0) return false;
+    Bytes plain;
+    if (!RunCipher(false, key, iv, src, plain)) return false;
+    dst.assign(src.size(), 0);
+    std::copy(plain.begin(), plain.end(), dst.begin());
+    return true;
+}
+
+bool SaveCrypto::EncryptAesBase64(std::string_view key, std::string_view text, std::string& iv, std::string& base64) {
+    Bytes src(text.begin(), text.end());
+    Bytes cipher;
+    if (!EncryptAes(key, src, iv, cipher)) return false;
+    base64 = Base64Encode(cipher);
+    return true;
+}
+
+bool SaveCrypto::DecryptAesBase64(std::string_view key, std::string_view base64, std::string_view iv,
+                                  std::string& text) {
+    Bytes cipher;
+    if (!Base64Decode(base64, cipher)) return false;
+    Bytes plain;
+    if (!DecryptAes(key, cipher, iv, plain)) return false;
+    size_t begin = 0;
+    size_t end = plain.size();
+    while (begin < end && plain[begin] == 0) ++begin;
+    while (end > begin && plain[end - 1] == 0) --end;
+    text.assign(reinterpret_cast<const char*>(plain.data()) + begin, end - begin);
+    return true;
+}
+
+std::string SaveCrypto::Base64Encode(const Bytes& bytes) {
+    if (bytes.empty()) return {};
+    if (bytes.size() > static_cast<size_t>(INT_MAX) / 4 * 3 - 3) return {};
+    // EVP_EncodeBlock writes a terminating NUL after the 4 * ceil(n / 3) characters.
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
+                                  static_cast<int>(bytes.size()));
+    out.resize(static_cast<size_t>(std::max(n, 0)));
+    return out;
+}
+
+bool SaveCrypto::Base64Decode(std::string_view text, Bytes& out) {
+    out.clear();
+    if (text.empty()) return true;
+    if (text.size() % 4 != 0 || text.size() > static_cast<size_t>(INT_MAX)) return false;
+    size_t padding = 0;
+    if (text.back() == '=') ++padding;
+    if (text.size() >= 2 && text[text.size() - 2] == '=') ++padding;
+    for (size_t i = 0; i < text.size() - padding; ++i)
+        if (!IsBase64Char(text[i])) return false;
+    // EVP_DecodeBlock counts the padding as output bytes; the strict check above already rejected
+    // white space and line breaks, which it would otherwise treat in its own way.
+    out.assign(text.size() / 4 * 3, 0);
+    const int n = EVP_DecodeBlock(out.data(), AsBytes(text), static_cast<int>(text.size()));
+    if (n < 0 || static_cast<size_t>(n) < padding) {
+        out.clear();
+        return false;
+    }
+    out.resize(static_cast<size_t>(n) - padding);
+    return true;
+}
+
+}  // namespace KestrelLib

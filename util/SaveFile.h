@@ -1,0 +1,72 @@
+// SaveFile: the on-disk form of the key/value save store, shared by the store and the inspector.
+//
+// Layout, integers little-endian: int32 IV length, the IV text, int32 payload length, the payload:
+// Base64 of the AES-128-CBC ciphertext (see SaveCrypto) of one "key=value\n" line per entry.
+// A loaded line splits at its first "="; lines without one are skipped; a later duplicate wins.
+//
+// The key text comes from the environment variable STRIKELINE_SAVE_KEY when set, else from the
+// project setting "saveKey". It is never logged, printed or put into an error text.
+//
+// Rationale: a write goes to "<file>.tmp" beside the save, is flushed to the disk, and only then
+// renamed over the old file, so a crash or a full disk mid-save leaves the previous save whole.
+// A read checks every length against the file's real size before it allocates anything.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace KestrelLib {
+
+using SaveEntries = std::map<std::string, std::string>;
+
+enum class SaveLoadStatus : int {
+    Ok = 0,
+    Missing = 1,        ///< no file at the path
+    Unreadable = 2,     ///< the file exists but could not be read (not a file, I/O error)
+    Damaged = 3,        ///< lengths that do not fit the file, an IV that is not 16 bytes, bad Base64
+    Undecryptable = 4,  ///< decryption failed: written with another key, or damaged ciphertext
+    NoKey = 5,          ///< no usable key setting (absent, or not 16 bytes)
+};
+
+struct SaveLoadResult {
+    SaveLoadStatus status = SaveLoadStatus::Ok;
+    std::string detail;  ///< what went wrong, for people; never contains the key
+    bool ok() const { return status == SaveLoadStatus::Ok; }
+};
+
+class SaveFile {
+public:
+    SaveFile() = delete;
+
+    static constexpr const char* KEY_ENVIRONMENT_VARIABLE = "STRIKELINE_SAVE_KEY";
+    static constexpr const char* KEY_SETTING = "saveKey";
+    /// Files larger than this are refused unread as damaged.
+    static constexpr std::int64_t MAX_FILE_SIZE = 64 * 1024 * 1024;
+
+    /// The configured key text (environment first, then the project setting); empty if neither.
+    static std::string ConfiguredKey();
+    /// Empty when `key` is usable, else why not (without the key itself).
+    static std::string CheckKey(std::string_view key);
+
+    /// Reads and decrypts the file at `path` into `out` (emptied first; left empty on failure).
+    static SaveLoadResult Read(const std::string& path, std::string_view key, SaveEntries& out);
+    /// Encrypts `entries` with a new IV and replaces the file at `path` atomically; on failure the
+    /// old file is untouched and `error` says why.
+    static bool Write(const std::string& path, std::string_view key, const SaveEntries& entries, std::string& error);
+
+    static std::string BuildPlaintext(const SaveEntries& entries);
+    static void ParsePlaintext(std::string_view text, SaveEntries& out);
+    /// Whether a key or value can be written so that it reads back the same.
+    static bool IsStorableKey(std::string_view key) { return key.find_first_of("=\n") == std::string_view::npos; }
+    static bool IsStorableValue(std::string_view value) { return value.find('\n') == std::string_view::npos; }
+
+    static std::string TempPath(const std::string& path) { return path + ".tmp"; }
+    /// Test seam: called once the temporary file is fully written and closed, before the rename;
+    /// returning false abandons the save there, as a crash at that point would.
+    static std::function<bool(const std::string& tempPath)>& BeforeCommitHook();
+};
+
+}  // namespace KestrelLib
