@@ -1,0 +1,4 @@
+// Registers the game-flow components for scene files.
+#pragma once
+
+void RegisterFlowTypes();

@@ -1,0 +1,4 @@
+// Registers the HUD widgets for scene files.
+#pragma once
+
+void RegisterHudTypes();
