@@ -7,12 +7,14 @@
 // `m_object`, a child one radius above the root that carries the visible sphere and spins. Every
 // flight and sweep position is the body's centre.
 //
-// Rebound loop: a flight is a chain of segments (FrameTasks). Each frame of a segment moves the
-// ball to the closed-form position, then repeatedly sweeps from the previous centre to the new
-// one; on a contact the centre is put at the contact, the remaining length continues along the
-// reflected direction, and the next pass sweeps that remainder, so several rebounds can happen in
-// one frame. If anything was touched, the segment starts the next one with the launch speed
-// damped by a factor chosen from the contact layer and the goal state, and waits for it.
+// Rebound loop: a flight is a chain of segments, each with its own launch point, velocity, spin
+// and goal state. Each frame of a segment moves the ball to the closed-form position, then
+// repeatedly sweeps from the previous centre to the new one; on a contact the centre is put at
+// the contact, the remaining length continues along the reflected direction, and the next pass
+// sweeps that remainder, so several rebounds can happen in one frame. If anything was touched,
+// the next segment starts with the launch speed damped by a factor chosen from the last contact's
+// layer and the goal state; at 0.01 or less the flight ends. The segments run one after the other
+// inside one FrameTask, so an endless straight shot (damping 1.0) holds a fixed amount of memory.
 #pragma once
 
 #include <string>
@@ -111,6 +113,8 @@ public:
 
     /// Damping of a rebound: the state after the contacts of a step and the last contact's layer.
     static float DampingFactor(bool isGoal, bool goalFlag, bool isLastPlayer, int lastLayer);
+    /// Contacts handled in one step at most (a guard; a real step has a handful).
+    static constexpr int MAX_CONTACTS_PER_STEP = 32;
 
 private:
     engine::FrameTask Co_Shoot(engine::Vector3 velocity, float angle, bool goalFlag);
@@ -127,4 +131,11 @@ private:
     bool CanReceiveEnemy() const;
 
     std::vector<engine::RaycastHit> m_enemyHits;  ///< reused by the defender sweep
+    bool m_goalCheckStarted = false;  ///< a ball runs at most one goal check
+    // Layers and masks, looked up once at creation.
+    engine::LayerMask m_bounceMask;    ///< "Field", "Wall", "Goal", "GoalNet"
+    engine::LayerMask m_goalMask;      ///< "Goal"
+    engine::LayerMask m_goalLineMask;  ///< "GoalLine"
+    engine::LayerMask m_enemyMask;     ///< "Enemy"
+    int m_goalLayer = -1;
 };

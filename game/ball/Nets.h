@@ -8,7 +8,6 @@
 // the normals come from the corners' world positions.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/TypeRegistry.h"
-
-namespace engine {
-class Material;
-}
 
 /// One corner marker of a net triangle.
 class Node : public engine::Component {
@@ -43,11 +38,11 @@ public:
     static constexpr const char* OBJECT_NAME_FORMAT = "Object_%02d";
 
     // Settings (scene file).
-    std::shared_ptr<engine::Material> m_material;
+    std::string m_material;  ///< material file name ("materials/NAME.json") of both meshes
     engine::Ref<engine::Transform> m_objectParent;
     std::vector<engine::Ref<Node>> m_nodes;  ///< the first three are used
 
-    const std::shared_ptr<engine::Material>& material() const { return m_material; }
+    const std::string& material() const { return m_material; }
     engine::Transform* parent() const { return m_objectParent.get(); }
 
     /// World positions of corners 0, 1, 2; empty ("none") with fewer than 3 nodes.
@@ -70,7 +65,7 @@ public:
 class Nets : public engine::Component {
 public:
     // Settings (scene file).
-    std::shared_ptr<engine::Material> m_netMaterial;  ///< not read by the build
+    std::string m_netMaterial;  ///< material file name; not read by the build
     std::vector<engine::Ref<engine::SceneObject>> m_netObjList;
 
     /// Builds the two faces of every triangle in the hierarchy, in hierarchy order.
