@@ -11,6 +11,7 @@
 // Every attacker that kicked keeps isKicked, and no choice of receiver ever picks it again.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -123,6 +124,7 @@ private:
     engine::Vector3 m_touchStartPos;
     engine::Vector3 m_lastTouchPos;
     std::vector<Player*> m_searchers;  // reused by GetCanSearchPlayers
+    uint64_t m_turnSerial = 0;         // advanced by EndAction; a task compares it to notice a new turn
 
     static engine::Ref<PlayerManager> sm_instance;
 };

@@ -1,0 +1,162 @@
+#include "game/ball/CameraControl.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/SceneObject.h"
+#include "game/characters/Player.h"
+#include "game/characters/PlayerManager.h"
+#include "game/flow/GameManager.h"
+
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+
+engine::Ref<CameraControl> CameraControl::sm_instance;
+
+namespace {
+
+// Normalised linear blend of two rotations, along the shorter way round.
+Quaternion BlendRotation(Quaternion a, Quaternion b, float t) {
+    if (Quaternion::Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
+    Quaternion q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+    return q.Normalized();
+}
+
+}  // namespace
+
+void CameraControl::OnCreate() { sm_instance = this; }
+
+void CameraControl::OnDestroy() {
+    if (sm_instance.get() == this) sm_instance.Reset();
+}
+
+void CameraControl::ChangeCamera(int index) {
+    StopAllTasks();
+    StartTask(Co_ChangeCamera(index));
+}
+
+void CameraControl::StartFollowCamera(Transform* target) {
+    StopAllTasks();
+    m_actionTask = StartTask(Co_FollowCamera(target));
+}
+
+void CameraControl::StartLookAtCamera(Transform* target) {
+    StopAllTasks();
+    m_actionTask = StartTask(Co_LookAtCamera(target));
+}
+
+void CameraControl::EndAction() {
+    StopAllTasks();
+    m_actionTask.Reset();
+}
+
+void CameraControl::RotateY(float angle) {
+    PlayerManager* pm = PlayerManager::instance();
+    Player* player = pm ? pm->activePlayer() : nullptr;
+    if (!player) return;
+    const Transform* pt = player->transform();
+    transform()->RotateAround(pt->position(), pt->up(), angle);
+}
+
+void CameraControl::MoveX(float move) {
+    if (GameManager::isFixedCameraMode()) m_offsetH = GetFixedOffsetH();
+    else m_offsetH = engine::Clamp(m_offsetH + move, -m_offsetMax, m_offsetMax);
+    UpdateOffsetH();
+}
+
+void CameraControl::UpdateOffsetH() {
+    if (Transform* cam = m_camera.get()) cam->SetLocalPosition({m_offsetH, 0.0f, 0.0f});
+}
+
+float CameraControl::GetFixedOffsetH() const {
+    PlayerManager* pm = PlayerManager::instance();
+    switch (pm ? pm->playerDirection() : Player::Direction::None) {
+        case Player::Direction::Left: return m_offsetMax;
+        case Player::Direction::Right: return -m_offsetMax;
+        default: return 0.0f;
+    }
+}
+
+void CameraControl::Goal() {
+    engine::SceneObject* effect = m_goalEffectTemplate.get();
+    Transform* parent = m_goalEffectTf.get();
+    if (!effect || !parent) return;
+    engine::SceneObject* copy = engine::SceneObject::Instantiate(effect, parent);
+    if (copy) copy->transform()->SetLocalPose(Vector3::Zero(), Quaternion::Identity());
+}
+
+engine::FrameTask CameraControl::Co_FollowCamera(engine::Ref<Transform> target) {
+    if (!target) co_return;
+    Vector3 last = target->position();
+    while (target) {
+        Vector3 now = target->position();
+        transform()->SetPosition(transform()->position() + (now - last));
+        last = now;
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::FrameTask CameraControl::Co_LookAtCamera(engine::Ref<Transform> target) {
+    if (!target) co_return;
+    Vector3 lagging = target->position();
+    while (target) {
+        Vector3 step = (target->position() - lagging) * (m_speed * engine::Time::FrameTime());
+        transform()->SetPosition(transform()->position() + step);
+        lagging += step;
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::FrameTask CameraControl::Co_ChangeCamera(int index) {
+    m_isChangingCamera = true;
+    PlayerManager* pm = PlayerManager::instance();
+    Vector3 endPos;
+    Quaternion endRot = Quaternion::Identity();
+    engine::Ref<Player> player = pm ? pm->GetPlayer(index) : nullptr;
+    if (!pm || !player || !pm->CalcCameraInfo(index, endPos, endRot)) {
+        m_isChangingCamera = false;
+        co_return;
+    }
+    Transform* rig = transform();
+    const Vector3 startPos = rig->position();
+    const Quaternion startRot = rig->rotation();
+    const float startOffset = m_offsetH;
+    const float endOffset = GameManager::isFixedCameraMode() ? GetFixedOffsetH() : 0.0f;
+    const Vector3 startForward = player->transform()->forward();
+    const Vector3 endForward = player->initialForward();
+    const float length = m_changeTime;
+    float elapsed = 0.0f;
+    while (elapsed < length) {
+        if (!player) {
+            m_isChangingCamera = false;
+            co_return;
+        }
+        float r = elapsed / length;
+        rig->SetPositionAndRotation(Vector3::LerpUnclamped(startPos, endPos, r), BlendRotation(startRot, endRot, r));
+        m_offsetH = startOffset + (endOffset - startOffset) * r;
+        UpdateOffsetH();
+        player->transform()->SetForward(Vector3::LerpUnclamped(startForward, endForward, r).Normalized());
+        elapsed += engine::Time::FrameTime();
+        co_await engine::NextFrame{};
+    }
+    rig->SetPositionAndRotation(endPos, endRot);
+    m_centerPos = endPos;
+    m_centerRot = endRot;
+    m_offsetH = endOffset;
+    UpdateOffsetH();
+    if (player) {
+        player->transform()->SetForward(endForward);
+        if (GameManager::isFixedCameraMode()) rig->SetParent(player->transform(), true);
+    }
+    m_isChangingCamera = false;
+}
+
+void CameraControl::Reflect(engine::TypeBuilder<CameraControl>& t) {
+    t.Field("m_changeTime", &CameraControl::m_changeTime)
+        .Field("m_camera", &CameraControl::m_camera)
+        .Field("m_rotateAngle", &CameraControl::m_rotateAngle)
+        .Field("m_speed", &CameraControl::m_speed)
+        .Field("m_goalEffectTemplate", &CameraControl::m_goalEffectTemplate)
+        .Field("m_goalEffectTf", &CameraControl::m_goalEffectTf)
+        .Field("m_offsetMax", &CameraControl::m_offsetMax)
+        .Field("m_moveRatio", &CameraControl::m_moveRatio);
+}

@@ -1,0 +1,97 @@
+#include "game/ball/ShootLine.h"
+
+#include "engine/core/Clock.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "game/characters/PlayerManager.h"
+
+using engine::Vector3;
+
+void ShootLine::OnCreate() {
+    m_positions.reserve(static_cast<size_t>(m_lineCountMax > 0 ? m_lineCountMax + 1 : 1));
+    SetShow(false);
+}
+
+void ShootLine::OnAfterUpdate() {
+    if (m_isShow) UpdateNodes();
+}
+
+void ShootLine::SetShow(bool isShow) {
+    m_isShow = isShow;
+    if (isShow) StartTask(Co_Show());
+    else SetRenderersEnabled(false);
+}
+
+void ShootLine::SetRenderersEnabled(bool enabled) {
+    if (engine::LineRenderer* line = m_frontLine.get()) line->SetEnabled(enabled);
+    if (engine::LineRenderer* line = m_backLine.get()) line->SetEnabled(enabled);
+}
+
+engine::FrameTask ShootLine::Co_Show() {
+    UpdateNodes();
+    co_await engine::NextFrame{};
+    SetRenderersEnabled(m_isShow);
+}
+
+Vector3 ShootLine::CalcMovedPos(Vector3 velocity, float time) const {
+    PlayerManager* pm = PlayerManager::instance();
+    const Vector3 g = pm ? pm->GetGravity() : PlayerManager::GetDefaultGravity();
+    return velocity * time + g * (0.5f * time * time);
+}
+
+void ShootLine::UpdateNodes() {
+    if (m_lineCountMax < 2) return;
+    PlayerManager* pm = PlayerManager::instance();
+    const Vector3 v = pm ? pm->CalcVelocity() : Vector3::Zero();
+    m_positions.clear();
+    m_lineWidthX = 0.0f;
+    const Vector3 origin = transform()->position();
+    m_positions.push_back(origin);
+    Vector3 prev = origin;
+    const float total = m_lineLength * static_cast<float>(m_lineCountMax);
+    for (int i = 1; i <= m_lineCountMax; ++i) {
+        const float t = total * (static_cast<float>(i) / static_cast<float>(m_lineCountMax));
+        const Vector3 p = origin + CalcMovedPos(v, t);
+        m_positions.push_back(p);
+        m_lineWidthX += Vector3::Distance(prev, p);
+        prev = p;
+        if (p.y < 0.0f) break;  // the first point under the ground ends the path
+    }
+    m_lineWidthY = m_lineWidth;
+    SetLinePositions(m_positions, m_frontLine.get());
+    SetLinePositions(m_positions, m_backLine.get());
+    m_scrollTime += m_scrollSpeed * engine::Time::FrameTime();
+    for (engine::LineRenderer* line : {m_frontLine.get(), m_backLine.get()}) {
+        if (!line) continue;
+        if (engine::Material* material = line->material()) {
+            material->SetTextureOffset("_MainTex", {-m_scrollTime, 0.0f});
+            material->SetTextureScale("_MainTex", {m_lineWidthX * 0.25f, 1.0f});
+        }
+    }
+}
+
+void ShootLine::SetLinePositions(const std::vector<Vector3>& positions, engine::LineRenderer* line) {
+    if (!line) return;
+    line->SetPositionCount(static_cast<int>(positions.size()));
+    for (size_t i = 0; i < positions.size(); ++i) line->SetPosition(static_cast<int>(i), positions[i]);
+    line->m_startWidth = m_lineWidth;
+    line->m_endWidth = m_lineWidth * m_scale;
+    if (engine::Material* material = line->material()) {
+        material->SetFloat("_WidthX", m_lineWidthX);
+        material->SetFloat("_WidthY", m_lineWidthY);
+        material->SetFloat("_ScrollTime", m_scrollTime);
+        material->SetFloat("_Interval", m_interval);
+    }
+}
+
+void ShootLine::Reflect(engine::TypeBuilder<ShootLine>& t) {
+    t.Field("m_lineCountMax", &ShootLine::m_lineCountMax)
+        .Field("m_lineLength", &ShootLine::m_lineLength)
+        .Field("m_frontLine", &ShootLine::m_frontLine)
+        .Field("m_backLine", &ShootLine::m_backLine)
+        .Field("m_time", &ShootLine::m_time)
+        .Field("m_scrollSpeed", &ShootLine::m_scrollSpeed)
+        .Field("m_interval", &ShootLine::m_interval)
+        .Field("m_lineWidth", &ShootLine::m_lineWidth)
+        .Field("m_scale", &ShootLine::m_scale);
+}

@@ -1,0 +1,452 @@
+#include "game/characters/PlayerManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Device.h"
+#include "engine/render/Camera.h"
+#include "game/ball/Ball.h"
+#include "game/ball/CameraControl.h"
+#include "game/ball/FieldManager.h"
+#include "game/ball/GoalPost.h"
+#include "game/ball/ShootLine.h"
+#include "game/characters/Enemy.h"
+#include "game/characters/EnemyManager.h"
+#include "game/flow/GameManager.h"
+
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+
+engine::Ref<PlayerManager> PlayerManager::sm_instance;
+
+namespace {
+
+constexpr float NO_PLAYER_DISTANCE = 999.0f;
+constexpr float SHOOT_LINE_TIME = 0.016f;      // one frame of the ball's travel, seconds
+constexpr float AIM_RAY_LENGTH = 1000.0f;
+constexpr float INPUT3_MAX_ANGLE = 60.0f;      // mode 1: heading range either side, degrees
+constexpr float FIXED_DEAD_ZONE = 0.1f;        // mode 0: |g| below this does not turn
+constexpr float FREE_ROTATE_START = 0.5f;      // mode 2: |f| from which the camera turns
+constexpr float FREE_ROTATE_SPEED = 4.0f;      // mode 2: degrees per frame per unit of |f| beyond the start
+constexpr float FREE_MOVE_RATIO = 0.125f;      // mode 2: sideways camera shift per unit of f
+constexpr float PASS_WINDUP = 0.3f;            // seconds of game time from the kick animation to the launch
+constexpr float SHOT_WINDUP = 0.4f;
+
+Ball* CurrentBall() {
+    GameManager* gm = GameManager::instance();
+    return gm ? gm->ball() : nullptr;
+}
+
+Transform* BallBody() {
+    Ball* ball = CurrentBall();
+    return ball ? ball->centerTf() : nullptr;
+}
+
+Vector3 PointerPosition() {
+    engine::Vector2 p = engine::Device::Current().mousePosition();
+    return {p.x, p.y, 0.0f};
+}
+
+}  // namespace
+
+void PlayerManager::OnCreate() {
+    sm_instance = this;
+    m_searchers.reserve(m_playerList.size());
+}
+
+void PlayerManager::OnDestroy() {
+    if (sm_instance.get() == this) sm_instance.Reset();
+}
+
+int PlayerManager::activePlayerIndex() const {
+    const Player* active = m_activePlayer.get();
+    if (!active) return -1;
+    for (size_t i = 0; i < m_playerList.size(); ++i)
+        if (m_playerList[i].get() == active) return static_cast<int>(i);
+    return -1;
+}
+
+bool PlayerManager::isLastPlayer() const { return m_activePlayer.get() == m_lastPlayer.get(); }
+
+Player* PlayerManager::nextPlayer() const {
+    int index = activePlayerIndex();
+    if (index < 0) return nullptr;
+    return GetPlayer(index + 1);
+}
+
+Player::Direction PlayerManager::playerDirection() const {
+    if (const Player* p = m_activePlayer.get()) return p->direction();
+    if (const Player* p = GetPlayer(m_playerIndex)) return p->direction();
+    return Player::Direction::None;
+}
+
+Player* PlayerManager::GetPlayer(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_playerList.size())) return nullptr;
+    return m_playerList[static_cast<size_t>(index)].get();
+}
+
+void PlayerManager::Setup() {
+    const std::string where = "stage scene \"" + (sceneObject()->scene() ? sceneObject()->scene()->name() : std::string()) +
+                              "\", object \"" + sceneObject()->path() + "\", PlayerManager.";
+    m_searchers.reserve(m_playerList.size());
+    Player* first = GetPlayer(0);
+    if (!first) {
+        engine::Log::Error(where + "m_playerList: the stage needs at least one attacker, and its first entry must be set");
+        return;
+    }
+    bool lastInList = false;
+    for (const auto& p : m_playerList) lastInList = lastInList || (p && p.get() == m_lastPlayer.get());
+    if (!lastInList)
+        engine::Log::Error(where + "m_lastPlayer: must be one of the attackers in m_playerList; no kick of this stage "
+                                   "will be a shot at goal");
+    SetActivePlayer(first);
+    m_playerIndex = 0;
+    ApplyCamera();
+}
+
+void PlayerManager::GameStart() { m_state = StartTask(Co_Idle()); }
+
+void PlayerManager::SetActivePlayer(Player* player) {
+    Player* previous = m_activePlayer.get();
+    m_activePlayer = player;
+    if (!player) return;
+    if (Ball* ball = CurrentBall()) player->Receive(ball);
+    player->PlayIdleAnim();
+    if (previous && previous != player) previous->PlayIdleAnim();
+    if (Player* next = nextPlayer()) next->PlayIdleAnim();
+}
+
+Vector3 PlayerManager::CalcVelocity() const {
+    const Player* p = m_activePlayer.get();
+    if (!p) return Vector3::Zero();
+    const bool last = isLastPlayer();
+    const float angle = last ? m_lastPlayerKickAngle : m_kickAngle;
+    const Transform* t = p->transform();
+    const Vector3 direction = Quaternion::AngleAxis(-angle, t->right()) * t->forward();
+    float speed = engine::Lerp(m_forceMin, m_forceMax, m_chargeRatio);
+    if (last) speed *= m_lastPlayerForceRatio;
+    return direction * speed;
+}
+
+Vector3 PlayerManager::GetGravity() const { return isLastPlayer() ? Vector3::Zero() : GetDefaultGravity(); }
+
+bool PlayerManager::IsShootInput() const {
+    const engine::Device& device = engine::Device::Current();
+    GameManager* gm = GameManager::instance();
+    if (gm && gm->isInputTestMode()) return device.GetMouseButtonDown();
+    return !device.GetMouseButton();
+}
+
+engine::FrameTask PlayerManager::Co_Idle() {
+    for (;;) {
+        CameraControl* cam = CameraControl::instance();
+        GameManager* gm = GameManager::instance();
+        const bool changing = cam && cam->isChangingCamera();
+        if (!changing && m_activePlayer) {
+            if (!m_isTouch) {
+                if (engine::Device::Current().GetMouseButton()) {
+                    if (gm && !gm->isGameStart()) gm->GameStart();
+                    m_isTouch = true;
+                    m_touchStartPos = m_lastTouchPos = PointerPosition();
+                    if (ShootLine* line = gm ? gm->shootLine() : nullptr) line->SetShow(true);
+                    if (gm) gm->SetEnableSlowMotion(true);
+                }
+            } else if (IsShootInput()) {
+                const Vector3 velocity = CalcVelocity();
+                m_state = StartTask(Co_Shoot(velocity));
+                m_isTouch = false;
+                m_touchStartPos = m_lastTouchPos = Vector3::Zero();
+                if (ShootLine* line = gm ? gm->shootLine() : nullptr) line->SetShow(false);
+                if (gm) gm->SetEnableSlowMotion(false);
+                co_return;
+            } else {
+                UpdateTouch(PointerPosition());
+            }
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+void PlayerManager::UpdateTouch(Vector3 touchPos) {
+    Player* player = m_activePlayer.get();
+    engine::Camera* camera = engine::Camera::main();
+    if (!player || !camera) return;
+    const engine::Ray ray = camera->ScreenPointToRay(engine::Vector2{touchPos.x, touchPos.y});
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, AIM_RAY_LENGTH, engine::LayerMask::GetMask({"Field", "Wall"})))
+        return;
+
+    const engine::Vector2 screen = engine::Device::Current().state().screenSize;
+    const float w = screen.x;
+    const float h = screen.y;
+    const float x = touchPos.x;
+    const float y = touchPos.y;
+    const bool fixed = GameManager::isFixedCameraMode();
+    Transform* pt = player->transform();
+    if (fixed && !GameManager::isInput3TestMode()) {
+        // Mode 0: the finger's distance from the centre sets a turning speed per frame.
+        const float g = (x - w * 0.5f) / (w * 0.5f);
+        if (std::fabs(g) >= FIXED_DEAD_ZONE) {
+            const float edge = g >= 0.0f ? (g - FIXED_DEAD_ZONE) : (g + FIXED_DEAD_ZONE);
+            pt->Rotate(Vector3::Up(), edge / (1.0f - FIXED_DEAD_ZONE) * m_rotateAngleFixed, engine::Space::Self);
+        }
+    } else if (fixed) {
+        // Mode 1: the drag from the press point sets the heading absolutely.
+        const float a = engine::Clamp((x - m_touchStartPos.x) / (w * 0.5f), -1.0f, 1.0f) * INPUT3_MAX_ANGLE;
+        pt->SetForward(Quaternion::AngleAxis(a, pt->up()) * player->initialForward());
+    } else {
+        // Mode 2: the attacker faces the ground point under the finger.
+        player->LookAt(hit.point);
+    }
+
+    if (isLastPlayer()) m_chargeRatio = 1.0f;
+    else m_chargeRatio = engine::Clamp01((y - m_touchStartPos.y) / (m_distMax * h) + 0.5f);
+    m_lastTouchPos = touchPos;
+
+    if (!fixed) {
+        if (CameraControl* cam = CameraControl::instance()) {
+            const float f = (x / w - 0.5f) * 2.0f;
+            if (std::fabs(f) >= FREE_ROTATE_START) {
+                const float angle = (std::fabs(f) - FREE_ROTATE_START) * FREE_ROTATE_SPEED;
+                cam->RotateY(f < 0.0f ? -angle : angle);
+            }
+            cam->MoveX(f * FREE_MOVE_RATIO);
+        }
+    }
+}
+
+engine::FrameTask PlayerManager::Co_Shoot(Vector3 velocity) {
+    Ball* ball = CurrentBall();
+    engine::Ref<Ball> ballRef = ball;
+    if (ball) {
+        ball->transform()->SetParent(transform(), true);
+        ball->UnReceive();
+    }
+    engine::Ref<Player> kicker = m_activePlayer;
+    const bool last = isLastPlayer();
+    if (kicker) {
+        kicker->Shoot();
+        kicker->PlayAnim(last ? AnimState::Shoot : AnimState::Pass);
+    }
+    co_await engine::WaitSeconds{last ? SHOT_WINDUP : PASS_WINDUP};
+    if (kicker) kicker->PlayIdleAnim();
+
+    Transform* body = ballRef ? ballRef->centerTf() : nullptr;
+    if (!last)
+        if (EnemyManager* enemies = EnemyManager::instance())
+            if (Enemy* enemy = enemies->GetNearEnemy(velocity)) enemy->StartReceiveToTarget(body, velocity);
+    if (Player* receiver = GetNearPlayer(velocity); receiver && receiver->isPickUpBall())
+        receiver->StartReceiveToTarget(body, velocity);
+    if (CameraControl* cam = CameraControl::instance()) {
+        if (last) cam->StartLookAtCamera(body);
+        else cam->StartFollowCamera(body);
+    }
+    if (ballRef) ballRef->Shoot(velocity);
+    m_state = StartTask(Co_Wait());
+}
+
+engine::FrameTask PlayerManager::Co_Wait() {
+    engine::Ref<Ball> ball = CurrentBall();
+    while (ball && !ball->canSearch()) co_await engine::NextFrame{};
+    while (ball) {
+        Transform* body = ball->centerTf();
+        if (body) {
+            // A searcher's run may take the ball at once and start the next turn (which stops
+            // this task); no searcher of this turn may be sent after that.
+            const uint64_t turn = m_turnSerial;
+            const std::vector<Player*>& searchers = GetCanSearchPlayers(body);
+            if (searchers.empty()) {
+                if (Player* nearest = GetNearPlayer(body)) nearest->StartMoveToTarget(body);
+            } else {
+                for (size_t i = 0; i < searchers.size() && turn == m_turnSerial; ++i) searchers[i]->StartMoveToTarget(body);
+            }
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+Vector3 PlayerManager::CalcShortestPoint(const Transform* target, Vector3 velocity, Vector3 pos) const {
+    if (!m_activePlayer) return Vector3::Zero();
+    if (!target) return pos;
+    const Vector3 s = target->position();
+    const Vector3 n = velocity.SqrMagnitude() > 0.0f ? velocity.Normalized() : Vector3::Zero();
+    return s + n * Vector3::Dot(n, pos - s);
+}
+
+bool PlayerManager::IsInShootLine(Vector3 velocity, Vector3 pos) const {
+    const Transform* body = BallBody();
+    if (!body) return false;
+    const Vector3 b = body->position();
+    const Vector3 e = b + velocity * SHOOT_LINE_TIME;
+    const Vector3 n = velocity.Normalized();
+    if (Vector3::Dot(n, pos - b) < 0.0f) return false;
+    return Vector3::Dot(-n, pos - e) >= 0.0f;
+}
+
+Player* PlayerManager::GetNearPlayer(Vector3 velocity) const {
+    const Transform* body = BallBody();
+    if (!body) return nullptr;
+    const Vector3 b = body->position();
+    const Vector3 ahead = b + velocity;
+    Player* best = nullptr;
+    float bestDist = NO_PLAYER_DISTANCE;
+    for (const auto& ref : m_playerList) {
+        Player* p = ref.get();
+        if (!p || p == m_activePlayer.get() || p->isKicked()) continue;
+        const Vector3 pos = p->transform()->position();
+        float d;
+        if (IsInShootLine(velocity, pos)) {
+            const Vector3 q = CalcShortestPoint(body, velocity, pos);
+            d = Vector3::Distance(pos, {q.x, pos.y, q.z});
+        } else {
+            d = Vector3::Distance(pos, ahead);
+        }
+        if (d < bestDist) {
+            best = p;
+            bestDist = d;
+        }
+    }
+    return best;
+}
+
+Player* PlayerManager::GetNearPlayer(const Transform* target) const {
+    if (!target) return nullptr;
+    const Vector3 t = target->position();
+    Player* best = nullptr;
+    float bestDist = NO_PLAYER_DISTANCE;
+    for (const auto& ref : m_playerList) {
+        Player* p = ref.get();
+        if (!p || p == m_activePlayer.get() || p->isKicked()) continue;
+        const float d = Vector3::Distance(p->transform()->position(), t);
+        if (d < bestDist) {
+            best = p;
+            bestDist = d;
+        }
+    }
+    return best;
+}
+
+const std::vector<Player*>& PlayerManager::GetCanSearchPlayers(const Transform* target) {
+    m_searchers.clear();
+    for (const auto& ref : m_playerList) {
+        Player* p = ref.get();
+        if (!p || p == m_activePlayer.get() || p->isMoving() || p->isKicked() || !p->IsInSearchRange(target)) continue;
+        m_searchers.push_back(p);
+    }
+    return m_searchers;
+}
+
+void PlayerManager::ReceivedBall(Player* player) {
+    EndAction();
+    if (Ball* ball = CurrentBall()) ball->EndAction();
+    SetActivePlayer(player);
+    if (CameraControl* cam = CameraControl::instance()) {
+        cam->EndAction();
+        cam->ChangeCamera(activePlayerIndex());
+    }
+    m_state = StartTask(Co_Idle());
+}
+
+void PlayerManager::EndAction() {
+    ++m_turnSerial;
+    StopAllTasks();
+    for (const auto& ref : m_playerList)
+        if (Player* p = ref.get()) p->EndAction();
+}
+
+bool PlayerManager::CalcInitialForward(int index, Vector3& outForward) const {
+    outForward = Vector3::Zero();
+    const Player* self = GetPlayer(index);
+    if (index < 0 || index >= static_cast<int>(m_playerList.size())) return false;
+    const Vector3 o = self ? self->transform()->position() : Vector3::Zero();
+    float minDot = 999.0f;
+    float maxDot = -999.0f;
+    Vector3 minPos;
+    Vector3 maxPos;
+    auto consider = [&](Vector3 p) {
+        const float dot = Vector3::Dot(Vector3::Forward(), (p - o).Normalized());
+        if (dot < minDot) {
+            minDot = dot;
+            minPos = p;
+        }
+        if (dot > maxDot) {
+            maxDot = dot;
+            maxPos = p;
+        }
+    };
+    for (size_t i = static_cast<size_t>(index) + 1; i < m_playerList.size(); ++i)
+        if (const Player* p = m_playerList[i].get()) consider(p->transform()->position());
+    if (!GameManager::isFixedCameraMode()) {
+        const FieldManager* field = FieldManager::instance();
+        const GoalPost* goal = field ? field->goalPost() : nullptr;
+        if (goal)
+            for (const auto& point : goal->goalPointList())
+                if (const Transform* t = point.get()) {
+                    Vector3 p = t->position();
+                    p.y = o.y;
+                    consider(p);
+                }
+    }
+    outForward = Vector3::Lerp((minPos - o).Normalized(), (maxPos - o).Normalized(), 0.5f).Normalized();
+    return true;
+}
+
+bool PlayerManager::CalcCameraInfo(int index, Vector3& outPos, Quaternion& outRot) const {
+    outPos = Vector3::Zero();
+    outRot = Quaternion::Identity();
+    const Player* player = GetPlayer(index);
+    if (!player) return false;
+    const Transform* pt = player->transform();
+    Vector3 h;
+    if (GameManager::isFixedCameraMode()) {
+        float angle = 0.0f;
+        const Player::Direction d = player->direction();
+        if (d == Player::Direction::Left) angle = -m_rotateAngInitial;
+        else if (d == Player::Direction::Right) angle = m_rotateAngInitial;
+        h = Quaternion::AngleAxis(angle, pt->up()) * player->initialForward();
+    } else if (!CalcInitialForward(index, h)) {
+        return false;
+    }
+    const Vector3 axis = Vector3::Cross(h, Vector3::Up()).Normalized();
+    h = Quaternion::AngleAxis(-m_rotateAngle, axis) * h;
+    outRot = Quaternion::LookRotation(h, Vector3::Up());
+    outPos = pt->position() + outRot * m_offsetPos;
+    return true;
+}
+
+void PlayerManager::ApplyCamera() {
+    Player* player = GetPlayer(m_playerIndex);
+    Vector3 pos;
+    Quaternion rot;
+    if (!player || !CalcCameraInfo(m_playerIndex, pos, rot)) return;
+    CameraControl* control = nullptr;
+    if (engine::Camera* camera = engine::Camera::main()) control = camera->sceneObject()->GetComponentInParent<CameraControl>();
+    if (!control) control = CameraControl::instance();
+    if (!control) return;
+    control->transform()->SetPositionAndRotation(pos, rot);
+    control->MoveX(0.0f);
+    if (GameManager::isFixedCameraMode()) control->transform()->SetParent(player->transform(), true);
+}
+
+void PlayerManager::Reflect(engine::TypeBuilder<PlayerManager>& t) {
+    t.Field("m_playerIndex", &PlayerManager::m_playerIndex)
+        .Field("m_rotateRange", &PlayerManager::m_rotateRange)
+        .Field("m_offsetPos", &PlayerManager::m_offsetPos)
+        .Field("m_rotateAngle", &PlayerManager::m_rotateAngle)
+        .Field("m_rotateAngleFixed", &PlayerManager::m_rotateAngleFixed)
+        .Field("m_rotateAngInitial", &PlayerManager::m_rotateAngInitial)
+        .Field("m_distMax", &PlayerManager::m_distMax)
+        .Field("m_forceMin", &PlayerManager::m_forceMin)
+        .Field("m_forceMax", &PlayerManager::m_forceMax)
+        .Field("m_kickAngle", &PlayerManager::m_kickAngle)
+        .Field("m_searchStartSpeed", &PlayerManager::m_searchStartSpeed)
+        .Field("m_lastPlayer", &PlayerManager::m_lastPlayer)
+        .Field("m_lastPlayerForceRatio", &PlayerManager::m_lastPlayerForceRatio)
+        .Field("m_lastPlayerKickAngle", &PlayerManager::m_lastPlayerKickAngle)
+        .Field("m_playerList", &PlayerManager::m_playerList);
+}
