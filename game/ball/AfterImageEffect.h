@@ -13,6 +13,10 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/TypeRegistry.h"
 
+namespace engine {
+class RendererComponent;
+}
+
 class AfterImageEffect : public engine::Component {
 public:
     static constexpr const char* SHADER_NAME = "Custom/AfterImageShader";
@@ -22,6 +26,9 @@ public:
         engine::Ref<engine::Transform> tf;  ///< root of one ghost copy
         bool isShow = false;
         float elapsed = 0.0f;  ///< seconds of game time since capture
+        // Gathered once by Setup, so that capturing and fading walk no hierarchy.
+        std::vector<engine::Ref<engine::Transform>> tfList;  ///< every transform of the copy, parents first
+        std::vector<engine::Ref<engine::RendererComponent>> renderers;
     };
 
     // Settings (scene file).
@@ -55,6 +62,4 @@ private:
     void SetAlpha(float alpha, AfterImageData& data);
     bool CreateCurrentPose();
     void UpdateAfterImage();
-
-    std::vector<engine::Transform*> m_scratch;  // reused hierarchy walk
 };

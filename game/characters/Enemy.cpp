@@ -1,0 +1,42 @@
+#include "game/characters/Enemy.h"
+
+#include "game/ball/Ball.h"
+#include "game/characters/CharacterBaseFields.h"
+#include "game/flow/GameManager.h"
+
+using engine::Vector3;
+
+void Enemy::OnCreate() {
+    CharacterBase::OnCreate();
+    m_type = CharaType::Enemy;
+}
+
+void Enemy::OnFirstFrame() {
+    if (IsMovingChara() && m_afterImage) m_afterImage->Setup();
+}
+
+void Enemy::OnUpdate() {
+    if (m_isDeath) return;
+    const GameManager* gm = GameManager::instance();
+    if (!gm || !gm->isGameStart()) return;
+    const Ball* ball = gm->ball();
+    if (!ball || !ball->centerTf()) return;
+    const Vector3 b = ball->centerTf()->position();
+    const Vector3 p = position();
+    // Horizontal test; the reach test of CheckReceiveBall decides on height.
+    if (Vector3::Distance(p, {b.x, p.y, b.z}) <= m_searchRadius) CheckReceiveBall();
+}
+
+void Enemy::SetEnableAfterImage(bool isEnable) {
+    if (IsMovingChara()) CharacterBase::SetEnableAfterImage(isEnable);
+}
+
+void Enemy::Blow(Vector3 pos, Vector3 dir, float force) {
+    CharacterBase::Blow(pos, dir, force);
+    m_isMoving = false;
+}
+
+void Enemy::Reflect(engine::TypeBuilder<Enemy>& t) {
+    CharacterBase::ReflectFields(t);
+    t.Field("m_isGoalKeeper", &Enemy::m_isGoalKeeper);
+}
