@@ -98,48 +98,49 @@ private:
 
     struct Playing {
         int state = -1;     // index into the controller's states; -1 = none
-        float time = 0.0f;  // seconds into the clip
+        float time = 0.0f;  // seconds into the state (keeps counting past the clip's end)
     };
 
     bool EnsureController() const;
+    void ResetPlayback() const;
     void Bind();
     void Enter(int state, float normalizedTime);
     void CheckTransitions();
     void StartTransition(int target, float blend);
     void Advance(Playing& p, float dt, float weight, Vector3& rootPos, float& rootYaw) const;
-    void WritePose();
+    void SamplePose(const Playing& p, std::vector<Quaternion>& rotations, std::vector<Vector3>& positions) const;
+    void WritePose(float blendWeight);
     AnimatorStateInfo Info(const Playing& p) const;
-    float Length(int state) const;
     bool Finished(const Playing& p) const;
 
-    // Controller and parameters (loaded lazily so parameters can be set before creation).
+    // Controller and parameters, loaded on first use so parameters can be set before creation.
     mutable std::shared_ptr<const AnimatorController> m_loaded;
     mutable std::string m_loadedName;
     mutable bool m_loadTried = false;
+    bool m_explicitController = false;
     mutable std::vector<int> m_params;
+    mutable Playing m_current;
+    mutable Playing m_next;
+    mutable bool m_inTransition = false;
     bool m_warnedParam = false;
 
-    // Bones: index = controller bone index.
+    // Bones, indexed like the controller's bone list; pose buffers are sized once at binding.
     bool m_bound = false;
     std::vector<Ref<Transform>> m_bones;
     std::vector<Quaternion> m_restRotation;
     std::vector<Vector3> m_restPosition;
-    std::vector<Quaternion> m_poseRotation;  // last written pose (blend source when a blend is cut)
+    std::vector<Quaternion> m_poseRotation;  // the pose written last
     std::vector<Vector3> m_posePosition;
-    std::vector<Quaternion> m_frozenRotation;
+    std::vector<Quaternion> m_nextRotation;  // the target state's pose during a blend
+    std::vector<Vector3> m_nextPosition;
+    std::vector<Quaternion> m_frozenRotation;  // blend source when a blend was cut by another
     std::vector<Vector3> m_frozenPosition;
 
-    // Playback.
-    Playing m_current;
-    Playing m_next;
-    bool m_inTransition = false;
-    bool m_currentFrozen = false;  // blending from a frozen pose rather than from m_current
+    mutable bool m_currentFrozen = false;  // blending from the frozen pose instead of m_current
     float m_blendTime = 0.0f;
     float m_blendElapsed = 0.0f;
     bool m_created = false;
-
-    // Registration with every AnimatorSystem (process-wide list of live animators).
-    size_t m_listIndex = SIZE_MAX;
+    size_t m_listIndex = SIZE_MAX;  // slot in the list of live animators
 };
 
 /// The engine subsystem that evaluates every enabled animator of its engine once per frame.
