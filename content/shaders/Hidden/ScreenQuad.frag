@@ -1,0 +1,15 @@
+#version 300 es
+// Screen-space quads and GUI triangles: texture times vertex colour, blended, no depth.
+//! queue 3000
+//! blend alpha
+//! zwrite off
+//! ztest off
+//! cull off
+//! property _Color 1 1 1 1
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, v_uv) * v_color * _Color; }

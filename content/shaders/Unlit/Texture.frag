@@ -1,0 +1,9 @@
+#version 300 es
+// A texture, tinted, without lighting.
+//! property _Color 1 1 1 1
+precision mediump float;
+in vec2 v_uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, v_uv) * _Color; }

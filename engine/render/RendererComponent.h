@@ -1,0 +1,96 @@
+// RendererComponent: the base of everything the Renderer draws (mesh, sprite, line and particle
+// renderers): a shared material, an optional per-renderer material copy, a property block, and
+// the switch that turns drawing on and off (the component's enabled flag).
+//
+// sharedMaterial() is the material the renderer was given; material() makes a copy the first time
+// it is called and draws with it from then on, so changes to it touch this renderer only. A
+// property block is drawn on top of whichever material is used and never changes it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+
+enum class RendererKind : int { Mesh, Sprite, Line, Particles };
+
+class RendererComponent : public Component {
+public:
+    explicit RendererComponent(RendererKind kind);
+    ~RendererComponent() override;
+
+    std::string m_material;  ///< material file name (materials/NAME.json); empty: the kind's default
+    int m_sortingOrder = 0;  ///< among transparent renderers at equal distance, higher draws later
+
+    RendererKind kind() const { return m_kind; }
+
+    /// The shared material (loaded from m_material on first use, else the kind's default).
+    MaterialPtr sharedMaterial() const;
+    void SetSharedMaterial(MaterialPtr material);
+    /// This renderer's own copy of the material, made on first call.
+    Material* material();
+    /// What the renderer draws with: its own copy if made, else the shared material.
+    Material* drawMaterial() const;
+
+    /// Copies the block's values; they are drawn on top of the material. An empty block removes it.
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+    /// Copies the current block's values into block (clears it first).
+    void GetPropertyBlock(MaterialPropertyBlock& block) const;
+    const MaterialPropertyBlock* propertyBlock() const { return m_hasBlock ? &m_block : nullptr; }
+
+    /// Every live renderer of the program (active or not), for the Renderer.
+    static const std::vector<RendererComponent*>& All();
+
+protected:
+    virtual MaterialPtr DefaultMaterial() const;
+
+private:
+    RendererKind m_kind;
+    mutable MaterialPtr m_shared;
+    mutable std::string m_loadedName;
+    MaterialPtr m_instance;
+    MaterialPropertyBlock m_block;
+    bool m_hasBlock = false;
+};
+
+template <class T>
+void ReflectRendererFields(TypeBuilder<T>& t) {
+    t.Field("m_material", &RendererComponent::m_material).Field("m_sortingOrder", &RendererComponent::m_sortingOrder);
+}
+
+/// An optional setting: absent in the file leaves it unset; a value sets it; null clears it.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+    static void Read(const Json& j, std::optional<T>& v, LoadContext& ctx) {
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
+        T value{};
+        size_t before = ctx.errors().size();
+        FieldCodec<T>::Read(j, value, ctx);
+        if (ctx.errors().size() == before) v = value;
+    }
+};
+
+/// A texture setting: a PNG path below the content root ("textures/ball.png") or null.
+template <>
+struct FieldCodec<Texture2D*> {
+    static void Read(const Json& j, Texture2D*& v, LoadContext& ctx) {
+        if (j.is_null()) {
+            v = nullptr;
+            return;
+        }
+        if (!j.is_string()) return ctx.Error("expected a texture path string or null, found " + JsonTypeName(j));
+        v = Texture2D::Load(j.get<std::string>());
+        if (!v) ctx.Error("cannot load the texture \"" + j.get<std::string>() + "\"");
+    }
+};
+
+}  // namespace engine
