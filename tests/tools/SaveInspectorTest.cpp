@@ -1,0 +1,126 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/util/SaveTestSupport.h"
+#include "util/SaveFile.h"
+#include "util/SaveInspector.h"
+
+using KestrelLib::InspectExit;
+using KestrelLib::SaveEntries;
+using KestrelLib::SaveFile;
+
+namespace strike::test {
+namespace {
+
+class SaveInspectorTest : public ::testing::Test {
+protected:
+    SaveInspectorTest() : m_keys(TEST_KEY) {
+        m_save = m_folder.File("where.bytes");
+        m_project = m_folder.File("project.json");
+        WriteBytes(m_project, "{ \"settings\": { \"saveKey\": \"" + TEST_KEY + "\" } }");
+        std::string error;
+        EXPECT_TRUE(SaveFile::Write(m_save, TEST_KEY, {{"DVK", "2020/09/07"}, {"coins", "12"}, {"eq", "a=b"}}, error));
+        engine::ProjectSettings::SetCurrent({});  // the tool must find the key through --project
+    }
+
+    /// Runs the tool with --project pointing at the test key; returns the exit code.
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--project", m_project});
+        m_out.str("");
+        m_err.str("");
+        return KestrelLib::RunSaveInspector(args, m_out, m_err);
+    }
+    SaveEntries FileEntries() {
+        SaveEntries out;
+        EXPECT_TRUE(SaveFile::Read(m_save, TEST_KEY, out).ok());
+        return out;
+    }
+
+    TempFolder m_folder;
+    SaveKeyScope m_keys;
+    std::string m_save, m_project;
+    std::ostringstream m_out, m_err;
+};
+
+TEST_F(SaveInspectorTest, DumpsGetsSetsAndDeletesEntries) {
+    ASSERT_EQ(Run({"dump", m_save}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str(), "DVK=2020/09/07\ncoins=12\neq=a=b\n");
+
+    ASSERT_EQ(Run({"get", m_save, "eq"}), 0) << m_err.str();
+    EXPECT_EQ(m_out.str(), "a=b\n");
+
+    ASSERT_EQ(Run({"set", m_save, "coins", "99"}), 0) << m_err.str();
+    ASSERT_EQ(Run({"set", m_save, "name", "x = y"}), 0) << m_err.str();
+    ASSERT_EQ(Run({"delete", m_save, "eq"}), 0) << m_err.str();
+    EXPECT_EQ(FileEntries(), (SaveEntries{{"DVK", "2020/09/07"}, {"coins", "99"}, {"name", "x = y"}}));
+    EXPECT_FALSE(std::filesystem::exists(SaveFile::TempPath(m_save)));
+
+    EXPECT_EQ(Run({"get", m_save, "eq"}), static_cast<int>(InspectExit::NoSuchKey));
+    EXPECT_NE(m_err.str().find("no key 'eq'"), std::string::npos) << m_err.str();
+    EXPECT_EQ(Run({"delete", m_save, "eq"}), static_cast<int>(InspectExit::NoSuchKey));
+}
+
+TEST_F(SaveInspectorTest, ExplainsFilesItCannotRead) {
+    struct Case {
+        std::string bytes;  // empty: no file at all
+        std::string key;    // the key the tool is given
+        InspectExit expected;
+        std::string message;
+    };
+    const std::string good = ReadBytes(m_save);
+    const Case cases[] = {
+        {"", TEST_KEY, InspectExit::Missing, "no such save file"},
+        {good.substr(0, 5), TEST_KEY, InspectExit::Damaged, "damaged"},
+        {RawSaveFile(1000, "x", 0, ""), TEST_KEY, InspectExit::Damaged, "IV length 1000"},
+        {good, OTHER_KEY, InspectExit::ForeignKey, "written with another key"},
+        {good, "short", InspectExit::NoKey, "must be 16"},
+    };
+    for (const Case& c : cases) {
+        if (c.bytes.empty()) std::filesystem::remove(m_save);
+        else WriteBytes(m_save, c.bytes);
+        WriteBytes(m_project, "{ \"settings\": { \"saveKey\": \"" + c.key + "\" } }");
+        for (const char* command : {"dump", "set"}) {
+            std::vector<std::string> args{command, m_save};
+            if (std::string(command) == "set") args.insert(args.end(), {"k", "v"});
+            EXPECT_EQ(Run(args), static_cast<int>(c.expected)) << c.message << " / " << command;
+            EXPECT_NE(m_err.str().find(c.message), std::string::npos) << m_err.str();
+            EXPECT_EQ(m_err.str().find(TEST_KEY), std::string::npos) << "the key is never printed";
+            EXPECT_EQ(m_out.str(), "");
+        }
+        EXPECT_EQ(c.bytes.empty() ? std::string() : ReadBytes(m_save), c.bytes) << "a failed command changes nothing";
+    }
+}
+
+TEST_F(SaveInspectorTest, TheEnvironmentVariableOverridesTheProjectFile) {
+    WriteBytes(m_project, "{ \"settings\": { \"saveKey\": \"" + OTHER_KEY + "\" } }");
+    EXPECT_EQ(Run({"dump", m_save}), static_cast<int>(InspectExit::ForeignKey));
+    ::setenv(SaveFile::KEY_ENVIRONMENT_VARIABLE, TEST_KEY.c_str(), 1);
+    EXPECT_EQ(Run({"dump", m_save}), 0) << m_err.str();
+}
+
+TEST_F(SaveInspectorTest, RefusesBadCommandLinesAndUnstorableEntries) {
+    const std::string before = ReadBytes(m_save);
+    EXPECT_EQ(Run({}), static_cast<int>(InspectExit::Usage));
+    EXPECT_EQ(Run({"frobnicate", m_save}), static_cast<int>(InspectExit::Usage));
+    EXPECT_EQ(Run({"get", m_save}), static_cast<int>(InspectExit::Usage));
+    EXPECT_EQ(Run({"set", m_save, "a=b", "v"}), static_cast<int>(InspectExit::Refused));
+    EXPECT_EQ(Run({"set", m_save, "k", "two\nlines"}), static_cast<int>(InspectExit::Refused));
+    EXPECT_EQ(ReadBytes(m_save), before);
+
+    EXPECT_EQ(Run({"--help"}), 0);
+    for (const char* code : {"  2  ", "  4  ", "  8  "}) EXPECT_NE(m_out.str().find(code), std::string::npos) << code;
+}
+
+TEST_F(SaveInspectorTest, NotesAFileOfAnotherDataVersion) {
+    std::string error;
+    ASSERT_TRUE(SaveFile::Write(m_save, TEST_KEY, {{"DVK", "2019/01/01"}}, error));
+    EXPECT_EQ(Run({"dump", m_save}), 0);
+    EXPECT_EQ(m_out.str(), "DVK=2019/01/01\n");
+    EXPECT_NE(m_err.str().find("data version"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace strike::test
