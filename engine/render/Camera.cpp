@@ -6,7 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Device.h"
-#include "engine/render/RenderContext.h"
+#include "engine/platform/RenderContext.h"
 
 namespace engine {
 namespace {

@@ -1,11 +1,18 @@
 #include "engine/render/DrawState.h"
 
+#include "engine/platform/RenderContext.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
+
+void RenderContext::BindDefaultFramebuffer() {
+    if (!Available()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, DefaultFramebuffer());
+    glViewport(0, 0, Width(), Height());
+}
 
 void ApplyRenderState(const Shader& shader) {
     switch (shader.blend()) {

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "engine/render/Gl.h"
-#include "engine/render/RenderContext.h"
+#include "engine/platform/RenderContext.h"
 
 namespace engine {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/render/Gl.h"
-#include "engine/render/RenderContext.h"
+#include "engine/platform/RenderContext.h"
 
 namespace engine {
 namespace {

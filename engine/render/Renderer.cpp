@@ -15,7 +15,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/RenderContext.h"
+#include "engine/platform/RenderContext.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
 

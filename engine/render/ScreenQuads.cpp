@@ -6,7 +6,7 @@
 #include "engine/render/Gl.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderContext.h"
+#include "engine/platform/RenderContext.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
-#include "engine/render/RenderContext.h"
+#include "engine/platform/RenderContext.h"
 #include "engine/render/Renderer.h"
 
 namespace engine::Screenshot {

@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
-#include "engine/render/RenderContext.h"
+#include "engine/platform/RenderContext.h"
 #include "engine/scene/SceneFile.h"
 
 namespace engine {

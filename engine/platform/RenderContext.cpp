@@ -1,4 +1,4 @@
-#include "engine/render/RenderContext.h"
+#include "engine/platform/RenderContext.h"
 
 #include "engine/render/Gl.h"
 
@@ -25,11 +25,6 @@ void Clear() { g_available = false; }
 void NewGeneration() { ++g_generation; }
 bool Available() { return g_available; }
 uint32_t DefaultFramebuffer() { return g_framebuffer; }
-void BindDefaultFramebuffer() {
-    if (!g_available) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, g_framebuffer);
-    glViewport(0, 0, g_width, g_height);
-}
 int Width() { return g_width; }
 int Height() { return g_height; }
 uint32_t Generation() { return g_generation; }

@@ -3,7 +3,8 @@
 // Whoever makes a GL context current (the SDL window, an OffscreenContext) declares it here with
 // the framebuffer that stands for "the screen" and its size in pixels. The renderer, the GUI and
 // the UI draw only while a context is declared, so headless runs without GL simply skip drawing.
-// Each new context bumps the generation: GPU objects made in an older generation died with their
+// The state lives with the platform (the SDL device declares its window); binding is done by the
+// render module. Each new context bumps the generation: GPU objects made in an older generation died with their
 // context and are re-created on next use.
 #pragma once
 
@@ -24,7 +25,7 @@ void NewGeneration();
 
 bool Available();
 uint32_t DefaultFramebuffer();
-/// Binds the default framebuffer and sets the viewport to the whole of it.
+/// Binds the default framebuffer and sets the viewport to the whole of it (render module).
 void BindDefaultFramebuffer();
 int Width();
 int Height();

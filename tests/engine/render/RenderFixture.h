@@ -1,0 +1,75 @@
+// A test engine with a headless device of a given size, the render types registered, a renderer
+// and (for drawing tests) an offscreen GL context of the same size.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/SceneObject.h"
+#include "engine/platform/HeadlessDevice.h"
+#include "engine/render/Camera.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+#include "tests/support/EngineFixture.h"
+
+namespace strike::test {
+
+class RenderFixture : public EngineFixture {
+protected:
+    explicit RenderFixture(int width = 90, int height = 160, bool withContext = true) : m_width(width), m_height(height) {
+        engine::RegisterRenderTypes();
+        m_device = std::make_unique<engine::HeadlessDevice>(*m_engine);
+        m_device->SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
+        if (withContext) {
+            m_context = std::make_unique<engine::OffscreenContext>(width, height);
+            m_context->MakeCurrent();
+        }
+        m_renderer = std::make_unique<engine::Renderer>(*m_engine, *m_device);
+    }
+    ~RenderFixture() override {
+        // Scene objects (and their GPU resources) go before the context they were drawn in.
+        m_scenes.reset();
+        m_engine.reset();
+        m_renderer.reset();
+        m_device.reset();
+        m_context.reset();
+    }
+
+    /// A camera at position looking along +z (or at a target).
+    engine::Camera* MakeCamera(engine::Vector3 position, engine::Color clear = engine::Color(0, 0, 1, 1)) {
+        engine::SceneObject* o = engine::SceneObject::Create("Camera");
+        o->transform()->SetPosition(position);
+        auto* cam = o->AddComponent<engine::Camera>();
+        cam->m_clearColor = clear;
+        return cam;
+    }
+
+    /// Renders one frame and reads it back.
+    void RenderFrame() {
+        Step(1);
+        m_pixels = m_context->ReadPixels();
+    }
+    /// Pixel at (x, y), origin bottom left.
+    engine::Color Pixel(int x, int y) const { return engine::OffscreenContext::PixelAt(m_pixels, m_width, m_height, x, y); }
+    /// Average colour over a rectangle of pixels (origin bottom left).
+    engine::Color Average(int x0, int y0, int w, int h) const {
+        engine::Color sum(0, 0, 0, 0);
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) sum = sum + Pixel(x, y);
+        return sum * (1.0f / static_cast<float>(w * h));
+    }
+
+    int m_width, m_height;
+    std::unique_ptr<engine::HeadlessDevice> m_device;
+    std::unique_ptr<engine::OffscreenContext> m_context;
+    std::unique_ptr<engine::Renderer> m_renderer;
+    std::vector<uint8_t> m_pixels;
+};
+
+/// Colour comparison by channel with a tolerance (software GL rounds and filters).
+inline ::testing::AssertionResult Near(engine::Color a, engine::Color b, float tol = 0.06f) {
+    if (std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.r << ", " << a.g << ", " << a.b << ") vs (" << b.r << ", " << b.g << ", " << b.b << ")";
+}
+
+}  // namespace strike::test
