@@ -97,6 +97,7 @@ engine::FrameTask Ball::Co_Shoot(Vector3 velocity, float angle, bool goalFlag) {
     while (true) {
         // Segment set-up.
         m_isMoving = true;
+        m_segmentVelocity = v;
         const Vector3 start = transform()->position();
         const Vector3 axis = Vector3::Cross(Vector3::Up(), v.Normalized()).Normalized();
         float t = 0.0f;

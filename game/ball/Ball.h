@@ -90,6 +90,8 @@ public:
     CharacterBase* receiveChara() const { return m_receiveChara.get(); }
     /// Unit vector from the last centre to the current one; zero when they coincide.
     engine::Vector3 direction() const;
+    /// Launch velocity of the running flight segment (zero before the first kick).
+    engine::Vector3 segmentVelocity() const { return m_segmentVelocity; }
 
     /// Starts a flight with a launch velocity in units per second (of the flight clock). The
     /// first frame does not move the ball.
@@ -131,6 +133,7 @@ private:
     bool CanReceiveEnemy() const;
 
     std::vector<engine::RaycastHit> m_enemyHits;  ///< reused by the defender sweep
+    engine::Vector3 m_segmentVelocity;
     bool m_goalCheckStarted = false;  ///< a ball runs at most one goal check
     // Layers and masks, looked up once at creation.
     engine::LayerMask m_bounceMask;    ///< "Field", "Wall", "Goal", "GoalNet"
