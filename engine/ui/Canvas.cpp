@@ -1,0 +1,109 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+// Every canvas alive, in creation order; filtered by engine and state when asked.
+std::vector<Canvas*>& AllCanvases() {
+    static std::vector<Canvas*> all;
+    return all;
+}
+uint64_t g_nextSerial = 1;
+}  // namespace
+
+Canvas::Canvas() : m_serial(g_nextSerial++) { AllCanvases().push_back(this); }
+
+Canvas::~Canvas() {
+    auto& all = AllCanvases();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+    t.Field("m_renderMode", &Canvas::m_renderMode).Field("m_sortOrder", &Canvas::m_sortOrder);
+}
+
+void Canvas::OnCreate() {
+    if (!sceneObject()->GetComponent<RectTransform>()) sceneObject()->AddComponent<RectTransform>();
+    if (isRootCanvas()) UpdateLayout(ScreenSize());
+}
+
+float Canvas::scaleFactor() const {
+    const CanvasScaler* s = sceneObject() ? sceneObject()->GetComponent<CanvasScaler>() : nullptr;
+    return (s && s->enabled()) ? s->scaleFactor() : 1.0f;
+}
+
+bool Canvas::isRootCanvas() const {
+    if (!sceneObject()) return false;
+    for (const Transform* t = sceneObject()->transform()->parent(); t; t = t->parent())
+        if (t->sceneObject()->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+RectTransform* Canvas::rectTransform() const {
+    return sceneObject() ? sceneObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+void Canvas::UpdateLayout(Vector2 screen) {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    const CanvasScaler* scaler = sceneObject()->GetComponent<CanvasScaler>();
+    float k = (scaler && scaler->enabled()) ? scaler->ScaleFactorFor(screen) : 1.0f;
+    if (!(k > 0.0f)) k = 1.0f;
+    rt->m_anchorMin = {0, 0};
+    rt->m_anchorMax = {0, 0};
+    rt->m_pivot = {0.5f, 0.5f};
+    rt->m_anchoredPosition = {0, 0};
+    rt->m_sizeDelta = {screen.x / k, screen.y / k};
+    Transform* t = transform();
+    // The canvas object may sit under a plain group object; its world pose is what counts.
+    Vector3 centre{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
+    if (!(t->position() == centre)) t->SetPosition(centre);
+    if (!(t->rotation() == Quaternion::Identity())) t->SetRotation(Quaternion::Identity());
+    Vector3 scale{k, k, k};
+    if (!(t->localScale() == scale)) t->SetLocalScale(scale);
+    rt->ApplyLayout();
+}
+
+void Canvas::GetCanvasesSorted(std::vector<Canvas*>& out) {
+    out.clear();
+    if (!Engine::HasCurrent()) return;
+    Engine* engine = &Engine::Current();
+    for (Canvas* c : AllCanvases()) {
+        SceneObject* o = c->sceneObject();
+        if (!o || &o->engine() != engine || o->isDestroyed() || !c->isAlive()) continue;
+        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->m_sortOrder != b->m_sortOrder ? a->m_sortOrder < b->m_sortOrder : a->m_serial < b->m_serial;
+    });
+}
+
+void Canvas::ForceUpdateCanvases() {
+    if (!Engine::HasCurrent()) return;
+    Vector2 screen = ScreenSize();
+    Engine* engine = &Engine::Current();
+    for (Canvas* c : AllCanvases()) {
+        SceneObject* o = c->sceneObject();
+        if (!o || &o->engine() != engine || !c->isAlive() || !o->activeInHierarchy()) continue;
+        if (c->isRootCanvas()) c->UpdateLayout(screen);
+    }
+}
+
+Vector2 Canvas::ScreenSize() {
+    if (Engine::HasCurrent())
+        if (Device* d = Engine::Current().FindSubsystem<Device>()) {
+            Vector2 s = d->state().screenSize;
+            if (s.x > 0 && s.y > 0) return s;
+        }
+    return {720, 1280};
+}
+
+}  // namespace engine
