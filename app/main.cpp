@@ -1,15 +1,19 @@
-// Strikeline: the executable. For now it runs the engine headless for a few frames.
+// Strikeline: parses the command line and runs the App (see App::Usage for options and exit codes).
 #include <cstdio>
 
-#include "engine/core/Engine.h"
-#include "engine/platform/HeadlessDevice.h"
-#include "engine/scene/SceneManager.h"
+#include "app/App.h"
 
-int main() {
-    engine::Engine engine;
-    engine::HeadlessDevice device(engine);
-    engine::SceneManager scenes(engine);
-    for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60.0f);
-    std::printf("Strikeline: engine ran %lld frames\n", static_cast<long long>(engine.clock().frameCount()));
-    return 0;
+int main(int argc, char** argv) {
+    strike::AppOptions options;
+    std::string error;
+    if (!strike::App::ParseArgs(argc, argv, options, error)) {
+        std::fprintf(stderr, "strikeline: %s\n\n%s", error.c_str(), strike::App::Usage().c_str());
+        return strike::App::EXIT_USAGE;
+    }
+    if (options.help) {
+        std::printf("%s", strike::App::Usage().c_str());
+        return strike::App::EXIT_OK;
+    }
+    strike::App app(options);
+    return app.Run(argc > 0 ? argv[0] : nullptr);
 }

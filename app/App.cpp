@@ -1,0 +1,219 @@
+#include "app/App.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/anim/AnimTypes.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/HeadlessDevice.h"
+#include "engine/platform/SdlDevice.h"
+#include "engine/render/Gui.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiTypes.h"
+
+namespace strike {
+
+namespace fs = std::filesystem;
+
+std::string App::Usage() {
+    return "Usage: strikeline [options]\n"
+           "  --help                 show this text and exit\n"
+           "  --headless             no window: scripted device, fixed 1/60 s steps, as fast as possible\n"
+           "  --frames N             stop after N frames (headless default: 60)\n"
+           "  --scene NAME           scene to open (default: the project's first scene, else Demo)\n"
+           "  --screenshot F:PATH    write a PNG of frame F (1-based) to PATH; repeatable; works headless\n"
+           "  --size WxH             headless screen size in pixels (default 720x1280)\n"
+           "  --content DIR          content folder (default: found next to the executable)\n"
+           "Exit codes: 0 success, 1 start-up failed (no window or GL context, content or scene not\n"
+           "loadable), 2 bad command line, 3 a screenshot could not be taken or written.\n";
+}
+
+bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) {
+    auto value = [&](int& i, const char* name, std::string& v) {
+        if (i + 1 >= argc) {
+            error = std::string(name) + " needs a value";
+            return false;
+        }
+        v = argv[++i];
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i], v;
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+        } else if (a == "--headless") {
+            out.headless = true;
+        } else if (a == "--frames") {
+            if (!value(i, "--frames", v)) return false;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (!end || *end || n < 0 || n > 100000000) {
+                error = "--frames: expected a whole number of frames, found \"" + v + "\"";
+                return false;
+            }
+            out.frames = static_cast<int>(n);
+        } else if (a == "--scene") {
+            if (!value(i, "--scene", out.scene)) return false;
+        } else if (a == "--content") {
+            if (!value(i, "--content", out.contentDir)) return false;
+        } else if (a == "--size") {
+            if (!value(i, "--size", v)) return false;
+            int w = 0, h = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
+                error = "--size: expected WIDTHxHEIGHT (16..8192), found \"" + v + "\"";
+                return false;
+            }
+            out.width = w;
+            out.height = h;
+        } else if (a == "--screenshot") {
+            if (!value(i, "--screenshot", v)) return false;
+            size_t colon = v.find(':');
+            char* end = nullptr;
+            long f = colon == std::string::npos ? -1 : std::strtol(v.substr(0, colon).c_str(), &end, 10);
+            if (colon == std::string::npos || colon == 0 || !end || *end || f < 1 || colon + 1 >= v.size()) {
+                error = "--screenshot: expected FRAME:PATH with FRAME from 1, found \"" + v + "\"";
+                return false;
+            }
+            out.screenshots.emplace_back(static_cast<int>(f), v.substr(colon + 1));
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+App::App(AppOptions options) : m_options(std::move(options)) {}
+App::~App() = default;
+
+void App::RegisterTypes() {
+    engine::RegisterRenderTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterAnimTypes();
+    engine::RegisterUiTypes();
+}
+
+bool App::AfterFrame(int /*frame*/) { return true; }
+
+bool App::FindContent(const char* argv0, std::string& error) {
+    std::vector<fs::path> candidates;
+    if (!m_options.contentDir.empty()) {
+        candidates.emplace_back(m_options.contentDir);
+    } else {
+        std::error_code ec;
+        fs::path exe = fs::canonical("/proc/self/exe", ec);
+        if (ec && argv0) exe = fs::absolute(argv0, ec);
+        fs::path dir = exe.parent_path();
+        for (int up = 0; up < 4 && !dir.empty(); ++up, dir = dir.parent_path()) candidates.push_back(dir / "content");
+        candidates.emplace_back(fs::current_path(ec) / "content");
+    }
+    for (const fs::path& c : candidates) {
+        std::error_code ec;
+        if (fs::is_regular_file(c / "project.json", ec)) {
+            engine::SceneFiles::SetContentRoot(c.string());
+            return true;
+        }
+    }
+    error = m_options.contentDir.empty() ? "no content folder (with project.json) found next to the executable"
+                                         : "no project.json in " + m_options.contentDir;
+    return false;
+}
+
+bool App::TakeScreenshots(int frame) {
+    bool ok = true;
+    for (auto& [f, path] : m_options.screenshots) {
+        if (f != frame) continue;
+        if (engine::Screenshot::Capture(path)) {
+            engine::Log::Info("screenshot of frame " + std::to_string(frame) + " written to " + path);
+        } else {
+            ++m_screenshotFailures;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+int App::Run(const char* argv0) {
+    std::string error;
+    if (!FindContent(argv0, error)) {
+        std::fprintf(stderr, "strikeline: %s\n", error.c_str());
+        return EXIT_STARTUP_FAILED;
+    }
+    if (!engine::ProjectSettings::Load(engine::SceneFiles::ContentPath("project.json"), error)) {
+        std::fprintf(stderr, "strikeline: %s\n", error.c_str());
+        return EXIT_STARTUP_FAILED;
+    }
+    RegisterTypes();
+
+    engine::Engine engine;
+    std::unique_ptr<engine::SdlDevice> window;
+    std::unique_ptr<engine::HeadlessDevice> headless;
+    std::unique_ptr<engine::OffscreenContext> offscreen;
+    engine::Device* device = nullptr;
+    if (m_options.headless) {
+        headless = std::make_unique<engine::HeadlessDevice>(engine);
+        headless->SetScreenSize({static_cast<float>(m_options.width), static_cast<float>(m_options.height)});
+        if (!m_options.screenshots.empty()) {
+            offscreen = std::make_unique<engine::OffscreenContext>(m_options.width, m_options.height);
+            if (!offscreen->ok()) {
+                std::fprintf(stderr, "strikeline: offscreen rendering unavailable: %s\n", offscreen->error().c_str());
+                return EXIT_STARTUP_FAILED;
+            }
+            offscreen->MakeCurrent();
+        }
+        device = headless.get();
+    } else {
+        window = std::make_unique<engine::SdlDevice>(engine);
+        if (!window->ok()) {
+            std::fprintf(stderr, "strikeline: %s\n", window->error().c_str());
+            return EXIT_STARTUP_FAILED;
+        }
+        device = window.get();
+    }
+    device->SetTargetFrameRate(60);
+    // Subsystems in frame order: the device polls first (it was added above), then physics,
+    // animation, scenes; the renderer draws the cameras, then UI canvases, then the GUI.
+    engine::PhysicsWorld physics(engine);
+    engine::AnimatorSystem animators(engine);
+    engine::SceneManager scenes(engine);
+    engine::Renderer renderer(engine, *device);
+    engine::UiRenderer ui(engine);
+    engine::GuiLayer gui(engine, *device);
+
+    std::string scene = m_options.scene;
+    if (scene.empty()) {
+        const std::string& first = engine::ProjectSettings::Current().firstScene;
+        std::error_code ec;
+        bool firstExists = !first.empty() && fs::is_regular_file(engine::SceneFiles::ContentPath("scenes/" + first + ".json"), ec);
+        scene = firstExists ? first : "Demo";
+    }
+    if (!scenes.LoadSceneNow(scene, false)) {
+        std::fprintf(stderr, "strikeline: the scene \"%s\" could not be loaded (see the log above)\n", scene.c_str());
+        return EXIT_STARTUP_FAILED;
+    }
+
+    int frames = m_options.frames;
+    if (frames < 0 && m_options.headless) frames = 60;
+    for (int frame = 1; frames < 0 || frame <= frames; ++frame) {
+        float interval = window ? window->WaitForNextFrame() : 1.0f / 60.0f;
+        if (frame == 1) interval = 1.0f / 60.0f;
+        engine.Frame(interval);
+        TakeScreenshots(frame);
+        if (window) window->SwapWindow();
+        if (engine.quitRequested() || !AfterFrame(frame)) break;
+    }
+    return m_screenshotFailures > 0 ? EXIT_SCREENSHOT_FAILED : EXIT_OK;
+}
+
+}  // namespace strike

@@ -1,0 +1,56 @@
+// App: the Strikeline executable's start-up, option parsing and frame loop.
+//
+// A windowed run opens the SDL window and GL ES context; a headless run uses the scripted device
+// with a fixed 1/60 s step, as fast as it can, and renders offscreen only when a screenshot is
+// asked for. Options and exit codes are listed by Usage().
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace strike {
+
+struct AppOptions {
+    bool help = false;
+    bool headless = false;
+    int frames = -1;             ///< frames to run; -1: until quit (windowed) or 60 (headless)
+    std::string scene;           ///< empty: the project's first scene if it exists, else "Demo"
+    std::string contentDir;      ///< empty: found next to the executable
+    std::vector<std::pair<int, std::string>> screenshots;  ///< frame number (1-based) and PNG path
+    int width = 720;             ///< headless screen size
+    int height = 1280;
+};
+
+class App {
+public:
+    enum ExitCode : int { EXIT_OK = 0, EXIT_STARTUP_FAILED = 1, EXIT_USAGE = 2, EXIT_SCREENSHOT_FAILED = 3 };
+
+    /// Reads the command line; false with a message for unknown options or bad values.
+    static bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error);
+    static std::string Usage();
+
+    explicit App(AppOptions options);
+    virtual ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    /// Runs the program and returns its exit code.
+    int Run(const char* argv0);
+
+protected:
+    /// Registers the component types scene files may name.
+    virtual void RegisterTypes();
+    /// Called after each frame with its 1-based number; return false to stop.
+    virtual bool AfterFrame(int frame);
+
+    AppOptions m_options;
+
+private:
+    bool FindContent(const char* argv0, std::string& error);
+    bool TakeScreenshots(int frame);
+    int m_screenshotFailures = 0;
+};
+
+}  // namespace strike
