@@ -73,6 +73,9 @@ public:
     void Retrun();
     void SetEnableSlowMotion(bool isEnable);
     void SetEnableHitStop(bool isEnable);
+    /// Marks the stage as set up and on screen without loading it (for tests and tools that build
+    /// a stage by hand).
+    void SetPlayingGame() { m_isPlayingGame = true; }
 
     engine::FrameTask Co_SetupGame();
     engine::FrameTask Co_Retry();

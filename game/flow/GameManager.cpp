@@ -1,0 +1,221 @@
+#include "game/ball/ShootLine.h"
+#include "game/flow/GameManager.h"
+
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/EventLog.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/scene/SceneManager.h"
+#include "frame/FadeManager.h"
+#include "game/ball/Ball.h"
+#include "game/ball/CameraControl.h"
+#include "game/characters/CharacterBase.h"
+#include "game/characters/Enemy.h"
+#include "game/characters/EnemyManager.h"
+#include "game/characters/Player.h"
+#include "game/characters/PlayerManager.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameClearControl.h"
+#include "game/flow/GameOverControl.h"
+#include "game/flow/GameStartControl.h"
+#include "game/flow/StageLoader.h"
+
+using engine::Vector3;
+
+engine::Ref<GameManager> GameManager::sm_instance;
+
+namespace {
+constexpr float SETUP_FADE_TIME = 0.25f;
+constexpr float LEAVE_FADE_TIME = 0.25f;
+
+std::string LevelNumberText() {
+    StageLoader* loader = StageLoader::instance();
+    return std::to_string(loader ? loader->stageNo() : 0);
+}
+}  // namespace
+
+void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
+    t.Field("m_stageCount", &GameManager::m_stageCount)
+        .Field("m_testStageNo", &GameManager::m_testStageNo)
+        .Field("m_isFixedCameraMode", &GameManager::m_isFixedCameraMode)
+        .Field("m_isInput3TestMode", &GameManager::m_isInput3TestMode)
+        .Field("m_isInputTestMode", &GameManager::m_isInputTestMode)
+        .Field("m_isBlowTestMode", &GameManager::m_isBlowTestMode)
+        .Field("m_isInvincible", &GameManager::m_isInvincible)
+        .Field("m_receiveDistance", &GameManager::m_receiveDistance)
+        .Field("m_ball", &GameManager::m_ball)
+        .Field("m_shootLine", &GameManager::m_shootLine)
+        .Field("m_gameStart", &GameManager::m_gameStart)
+        .Field("m_gameOver", &GameManager::m_gameOver)
+        .Field("m_gameClear", &GameManager::m_gameClear)
+        .Field("m_slowTimeScale", &GameManager::m_slowTimeScale)
+        .Field("m_hitStopTimeScale", &GameManager::m_hitStopTimeScale);
+}
+
+bool GameManager::isFixedCameraMode() {
+    GameManager* gm = instance();
+    return gm ? gm->m_isFixedCameraMode : true;
+}
+
+bool GameManager::isInput3TestMode() {
+    GameManager* gm = instance();
+    return gm ? gm->m_isInput3TestMode : false;
+}
+
+void GameManager::OnCreate() {
+    sm_instance = this;
+    if (auto* fade = BaseSystem::FadeManager::instance()) fade->FadeOut(0.0f);
+    if (GameData* data = GameData::instance()) {
+        switch (data->inputMode) {
+            case 0: m_isFixedCameraMode = true; m_isInput3TestMode = false; break;
+            case 1: m_isFixedCameraMode = true; m_isInput3TestMode = true; break;
+            case 2: m_isFixedCameraMode = false; m_isInput3TestMode = false; break;
+            default: break;  // no choice made: the scene's settings stand
+        }
+    }
+}
+
+void GameManager::OnDestroy() {
+    if (sm_instance.get() == this) sm_instance.Reset();
+}
+
+void GameManager::OnFirstFrame() { StartTask(Co_SetupGame()); }
+
+engine::FrameTask GameManager::Co_SetupGame() {
+    int stageNo = 0;
+    if (GameData* data = GameData::instance()) {
+        if (data->isFirstStage) data->isFirstStage = false;
+        stageNo = data->stageNo;
+    }
+    if (StageLoader* loader = StageLoader::instance()) {
+        co_await StartTask(loader->Co_LoadField(0));
+        co_await StartTask(loader->Co_LoadStage(stageNo));
+    }
+    if (PlayerManager* pm = PlayerManager::instance()) pm->Setup();
+    if (GameStartControl* start = m_gameStart.get()) start->SetShow(true);
+    m_isPlayingGame = true;
+    engine::EventLog::Emit("stage_set_up", {{"stage", stageNo}});
+    if (auto* fade = BaseSystem::FadeManager::instance()) co_await StartTask(fade->Co_FadeIn(SETUP_FADE_TIME));
+    if (PlayerManager* pm = PlayerManager::instance()) pm->GameStart();
+}
+
+void GameManager::GameStart() {
+    if (GameStartControl* start = m_gameStart.get()) {
+        start->SetShow(false);
+        start->SetEnable(false);
+    }
+    m_isGameStart = true;
+    if (EnemyManager* em = EnemyManager::instance()) em->GameStart();
+    std::string level = LevelNumberText();
+    engine::EventLog::Emit("play_started", {{"level", level}});
+    engine::AnalyticsService::Current().LevelStart(level);
+}
+
+bool GameManager::CanReceiveBall(const CharacterBase* chara) const {
+    Ball* ball = m_ball.get();
+    if (!ball || !chara || !ball->centerTf()) return false;
+    Vector3 charaPos = chara->position();
+    Vector3 ballPos = ball->centerTf()->position();
+    ballPos.y = charaPos.y;  // horizontal reach: the height difference does not count
+    return Vector3::Distance(ballPos, charaPos) <= chara->receiveDistance();
+}
+
+bool GameManager::ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) {
+    if (!chara) return false;
+    if (m_isInvincible && chara->type() == CharaType::Enemy) return false;
+    if (!isIgnoreDistance && !CanReceiveBall(chara)) return false;
+    Ball* ball = m_ball.get();
+    if (!ball) return false;
+    chara->Receive(ball);
+    ball->Receive(chara);
+    if (chara->type() == CharaType::Enemy) {
+        if (EnemyManager* em = EnemyManager::instance()) em->ReceivedBall(static_cast<Enemy*>(chara));
+        ball->EndAction();
+        GameOver();
+    } else if (chara->type() == CharaType::Player) {
+        engine::EventLog::Emit("pass_received", {{"shootLevel", ball->shootLevel()}, {"receiver", chara->sceneObject()->name()}});
+        if (PlayerManager* pm = PlayerManager::instance()) pm->ReceivedBall(static_cast<Player*>(chara));
+    }
+    return true;
+}
+
+void GameManager::GameOver() {
+    // The first of Goal or GameOver decides the attempt; a later call of either does nothing.
+    if (isAttemptDecided()) return;
+    m_isEnableHitStop = false;
+    m_isGameStart = false;
+    m_isGameOver = true;
+    ApplyTimeScale();
+    SetEnableSlowMotion(false);
+    if (PlayerManager* pm = PlayerManager::instance()) pm->EndAction();
+    Ball* ball = m_ball.get();
+    CharacterBase* receiver = ball ? ball->receiveChara() : nullptr;
+    bool defenderHasBall = receiver && receiver->type() == CharaType::Enemy;
+    if (!defenderHasBall)
+        if (CameraControl* cam = CameraControl::instance()) cam->EndAction();
+    if (GameOverControl* screen = m_gameOver.get()) screen->GameOver();
+    double score = ball ? ball->shootLevel() : 0;
+    std::string level = LevelNumberText();
+    engine::EventLog::Emit("game_over", {{"level", level}, {"score", score}});
+    engine::AnalyticsService::Current().LevelFinished(false, score, level);
+}
+
+void GameManager::Goal() {
+    if (isAttemptDecided()) return;
+    m_isGameStart = false;
+    m_isGoal = true;
+    if (PlayerManager* pm = PlayerManager::instance()) pm->EndAction();
+    if (GameClearControl* screen = m_gameClear.get()) screen->GameClear();
+    Ball* ball = m_ball.get();
+    double score = ball ? ball->shootLevel() : 0;
+    std::string level = LevelNumberText();
+    engine::EventLog::Emit("goal", {{"level", level}, {"score", score}});
+    engine::AnalyticsService::Current().LevelFinished(true, score, level);
+}
+
+void GameManager::Retry() { StartTask(Co_Retry()); }
+void GameManager::Next() { StartTask(Co_Next()); }
+
+void GameManager::Retrun() {
+    if (StageLoader* loader = StageLoader::instance()) loader->ResetGame();
+    engine::SceneManager::Current().LoadScene("BootScene");
+}
+
+engine::FrameTask GameManager::Co_Retry() {
+    if (auto* fade = BaseSystem::FadeManager::instance()) co_await StartTask(fade->Co_FadeOut(LEAVE_FADE_TIME));
+    if (StageLoader* loader = StageLoader::instance()) {
+        loader->SetFieldNo(-1);
+        loader->SetStageNo(-1);
+    }
+    engine::SceneManager::Current().LoadScene("Game");
+}
+
+engine::FrameTask GameManager::Co_Next() {
+    if (auto* fade = BaseSystem::FadeManager::instance()) co_await StartTask(fade->Co_FadeOut(LEAVE_FADE_TIME));
+    if (GameData* data = GameData::instance()) {
+        int next = data->stageNo + 1;
+        data->stageNo = next < m_stageCount ? next : 0;
+    }
+    if (StageLoader* loader = StageLoader::instance()) loader->ResetGame();
+    engine::SceneManager::Current().LoadScene("Game");
+}
+
+void GameManager::SetEnableHitStop(bool isEnable) {
+    m_isEnableHitStop = isEnable;
+    ApplyTimeScale();
+}
+
+void GameManager::SetEnableSlowMotion(bool isEnable) {
+    if (m_isEnableSlowMotion == isEnable) return;
+    m_isEnableSlowMotion = isEnable;
+    if (EnemyManager* em = EnemyManager::instance()) em->SetEnableAfterImage(isEnable);
+    ApplyTimeScale();
+}
+
+void GameManager::ApplyTimeScale() {
+    float scale = m_isEnableHitStop ? m_hitStopTimeScale : (m_isEnableSlowMotion ? m_slowTimeScale : 1.0f);
+    engine::Time::SetTimeScale(scale);
+}

@@ -1,0 +1,81 @@
+#include "game/flow/GameOverControl.h"
+
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GameManager.h"
+#include "game/hud/BlinkImage.h"
+
+using engine::Vector2;
+
+void GameOverControl::Reflect(engine::TypeBuilder<GameOverControl>& t) {
+    t.Field("m_backgroundAlpha", &GameOverControl::m_backgroundAlpha)
+        .Field("m_backgroundFadeTime", &GameOverControl::m_backgroundFadeTime)
+        .Field("m_textFadeTime", &GameOverControl::m_textFadeTime)
+        .Field("m_background", &GameOverControl::m_background)
+        .Field("m_text", &GameOverControl::m_text)
+        .Field("m_retry", &GameOverControl::m_retry);
+}
+
+void GameOverControl::SetAlpha(engine::Graphic* graphic, float alpha) {
+    if (!graphic) return;
+    engine::Color c = graphic->color();
+    c.a = alpha;
+    graphic->SetColor(c);
+    if (alpha == 0.0f) graphic->SetRaycastTarget(false);
+    else if (alpha == 1.0f) graphic->SetRaycastTarget(true);
+}
+
+void GameOverControl::OnCreate() {
+    SetAlpha(m_background.get(), 0.0f);
+    ShowText(false);
+}
+
+void GameOverControl::ShowText(bool show) {
+    engine::Graphic* text = m_text.get();
+    if (!text) return;
+    std::vector<engine::Graphic*> graphics;
+    text->sceneObject()->GetComponentsInChildren(graphics, true);
+    for (engine::Graphic* g : graphics) g->SetEnabled(show);
+}
+
+void GameOverControl::GameOver() {
+    if (m_isPlaying) return;
+    StartTask(Co_GameOver());
+}
+
+engine::FrameTask GameOverControl::Co_GameOver() {
+    m_isPlaying = true;
+    for (float elapsed = 0.0f; elapsed < m_backgroundFadeTime; elapsed += engine::Time::FrameTime()) {
+        SetAlpha(m_background.get(), elapsed / m_backgroundFadeTime * m_backgroundAlpha);
+        co_await engine::NextFrame{};
+    }
+    SetAlpha(m_background.get(), m_backgroundAlpha);
+
+    ShowText(true);
+    engine::RectTransform* textRect = m_text ? m_text->GetComponent<engine::RectTransform>() : nullptr;
+    float screenHeight = engine::Device::Current().state().screenSize.y;
+    Vector2 start{0.0f, screenHeight * 0.5f}, end{0.0f, 0.0f};
+    for (float elapsed = 0.0f; elapsed < m_textFadeTime; elapsed += engine::Time::FrameTime()) {
+        if (textRect) textRect->SetAnchoredPosition(Vector2::Lerp(start, end, elapsed / m_textFadeTime));
+        co_await engine::NextFrame{};
+    }
+    if (textRect) textRect->SetAnchoredPosition(end);
+
+    co_await engine::WaitSeconds{0.5f};
+    if (BlinkImage* retry = m_retry.get()) retry->BlinkStart();
+    // Only a press that begins from now on counts: a finger still down from the kick does not.
+    for (;;) {
+        if (engine::Device::Current().GetMouseButtonDown()) {
+            if (GameManager* gm = GameManager::instance()) gm->Retry();
+            m_isPlaying = false;
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+}
