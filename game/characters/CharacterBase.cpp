@@ -155,12 +155,18 @@ void CharacterBase::StartReceiveToTarget(Transform* target, Vector3 velocity) {
 
 void CharacterBase::StartMoveToTarget(Transform* target) {
     EndAction();
+    m_moveTarget = target;
     m_currAction = StartTask(Co_Move(target));
+}
+
+bool CharacterBase::IsMovingTo(const Transform* target) const {
+    return target && m_isMoving && m_currAction.IsRunning() && m_moveTarget.get() == target;
 }
 
 void CharacterBase::EndAction() {
     StopAllTasks();
     m_currAction.Reset();
+    m_moveTarget.Reset();
     if (m_isMoving) MoveEnd();
     m_isSliding = false;
 }

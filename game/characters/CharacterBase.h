@@ -83,6 +83,8 @@ public:
     void StartReceiveToTarget(engine::Transform* target, engine::Vector3 velocity);
     /// Runs to the target's current position (re-read every frame), then tries to take the ball.
     void StartMoveToTarget(engine::Transform* target);
+    /// True while a run started by StartMoveToTarget toward this target is under way.
+    bool IsMovingTo(const engine::Transform* target) const;
     /// Stops every task of this character, ends a run and a slide.
     void EndAction();
     /// Searching enabled and target within m_searchRadius (3D distance, boundary included).
@@ -119,6 +121,7 @@ protected:
 
     CharaType m_type = CharaType::None;
     engine::TaskHandle m_currAction;
+    engine::Ref<engine::Transform> m_moveTarget;  // target of the run in m_currAction, if it is a move
     bool m_isMoving = false;
     bool m_isSliding = false;
     bool m_isDeath = false;

@@ -261,7 +261,10 @@ engine::FrameTask PlayerManager::Co_Wait() {
             const uint64_t turn = m_turnSerial;
             const std::vector<Player*>& searchers = GetCanSearchPlayers(body);
             if (searchers.empty()) {
-                if (Player* nearest = GetNearPlayer(body)) nearest->StartMoveToTarget(body);
+                // The nearest team-mate is sent every frame; one already running after the ball
+                // keeps its run instead of restarting it (same path, no new task each frame).
+                Player* nearest = GetNearPlayer(body);
+                if (nearest && !nearest->IsMovingTo(body)) nearest->StartMoveToTarget(body);
             } else {
                 for (size_t i = 0; i < searchers.size() && turn == m_turnSerial; ++i) searchers[i]->StartMoveToTarget(body);
             }

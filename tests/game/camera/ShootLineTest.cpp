@@ -34,6 +34,7 @@ TEST_P(AimPath, PointCountAndCutUnderTheGround) {
     m_manager->m_kickAngle = m_manager->m_lastPlayerKickAngle = c.angle;
     m_shootLine->transform()->SetPosition({0, c.startY, 0});
     Step();
+    const float scrollBefore = m_shootLine->scrollTime();
     m_shootLine->UpdateNodes();
 
     const auto& pts = m_shootLine->positions();
@@ -61,6 +62,7 @@ TEST_P(AimPath, PointCountAndCutUnderTheGround) {
 
     engine::LineRenderer* front = m_shootLine->m_frontLine.get();
     engine::LineRenderer* back = m_shootLine->m_backLine.get();
+    EXPECT_NEAR(m_shootLine->scrollTime() - scrollBefore, m_shootLine->m_scrollSpeed * STEP, 1e-6f);
     for (engine::LineRenderer* line : {front, back}) {
         ASSERT_EQ(line->positionCount(), static_cast<int>(c.points));
         EXPECT_EQ(line->GetPosition(static_cast<int>(c.points) - 1), pts.back());
@@ -69,7 +71,8 @@ TEST_P(AimPath, PointCountAndCutUnderTheGround) {
         engine::Material* m = line->material();
         EXPECT_FLOAT_EQ(m->GetFloat("_WidthX"), m_shootLine->lineWidthX());
         EXPECT_FLOAT_EQ(m->GetFloat("_WidthY"), 0.3f);
-        EXPECT_FLOAT_EQ(m->GetFloat("_ScrollTime"), m_shootLine->scrollTime());
+        // The renderers are loaded before the scroll value grows by this frame's share.
+        EXPECT_FLOAT_EQ(m->GetFloat("_ScrollTime"), scrollBefore);
         EXPECT_FLOAT_EQ(m->GetFloat("_Interval"), 1.0f);
         EXPECT_FLOAT_EQ(m->GetTextureScale("_MainTex").x, m_shootLine->lineWidthX() * 0.25f);
         EXPECT_FLOAT_EQ(m->GetTextureOffset("_MainTex").x, -m_shootLine->scrollTime());

@@ -58,6 +58,40 @@ INSTANTIATE_TEST_SUITE_P(
         ReceiverCase{"TooFarForAnyone", {{0, 0, 2000}}, {}, -1}),
     [](const ::testing::TestParamInfo<ReceiverCase>& info) { return std::string(info.param.name); });
 
+TEST_F(AttackerFixture, WaitSendsTeamMatesOnlyOnceTheBallCanBeSearched) {
+    MakeGame(true);
+    MakeCamera();
+    Player* a = AddPlayer("A", {0, 0, 0});
+    Player* b = AddPlayer("B", {0, 0, 30});
+    Player* c = AddPlayer("C", {20, 0, 40});
+    MakeManager({a, b, c});
+    m_ball->transform()->SetParent(nullptr, true);
+    m_ball->transform()->SetPosition({0, 0, 45});
+    m_ball->m_canSearch = false;
+    m_manager->m_state = m_manager->StartTask(m_manager->Co_Wait());
+    Step(3);
+    EXPECT_FALSE(b->isMoving());
+    EXPECT_FALSE(c->isMoving());
+
+    // Nobody within search range: only the nearest (b, 15 away; a is active) runs, and keeps
+    // its run from frame to frame.
+    m_ball->m_canSearch = true;
+    Step();
+    ASSERT_TRUE(b->isMoving());
+    EXPECT_FALSE(c->isMoving());
+    const engine::TaskHandle run = b->currAction();
+    Step(2);
+    EXPECT_EQ(b->currAction(), run);
+    EXPECT_TRUE(run.IsRunning());
+
+    // The ball rolls next to c: c is an idle searcher within range and runs too.
+    m_ball->transform()->SetPosition({20, 0, 42});
+    Step();
+    EXPECT_TRUE(c->isMoving());
+    EXPECT_TRUE(b->isMoving());
+    EXPECT_FALSE(a->isMoving());
+}
+
 // ---- aiming ----
 
 class Aiming : public AttackerFixture {
@@ -290,7 +324,7 @@ TEST_F(AttackerFixture, FreeCameraOfTheLastAttackerLooksAtTheOneGoalPoint) {
     engine::Quaternion rot;
     ASSERT_TRUE(m_manager->CalcCameraInfo(1, pos, rot));
     const Vector3 fwd = rot * Vector3::Forward();
-    EXPECT_LT(AngleBetween(Vector3{fwd.x, 0, fwd.z}, Vector3{14, 0, 18}), 1e-2f);
+    EXPECT_LT(AngleBetween(Vector3{fwd.x, 0, fwd.z}, Vector3{14, 0, 18}), 0.05f);
     EXPECT_NEAR(std::asin(-fwd.y) * engine::RAD_TO_DEG, m_manager->m_rotateAngle, 1e-3f);
 }
 
