@@ -10,14 +10,16 @@
 //         whose transform was moved by code are teleported;
 //      b. Bullet advances one fixed step; pairs that began touching in it are recorded;
 //   2. dynamic bodies are written back to their transforms (parents before children);
-//   3. each recorded pair is delivered once: Component::OnContact on every component of both
+//   3. each recorded pair is delivered once: Component::OnContact on every enabled component of both
 //      objects (for a collider of a body whose Rigidbody sits on another object, that object's
 //      components too). A pair is reported again only after it stopped touching.
 // Because steps follow game time, a time scale of 0.01 slows simulated bodies as well.
 //
 // Lifetime: the constructor adds the world to the engine and adopts colliders that already exist;
-// the destructor removes it. Colliders and rigid bodies register themselves with the current world
-// when created and leave it when destroyed. One world per engine.
+// the destructor removes it; destroy it before its engine. Colliders and rigid bodies register
+// themselves with the current world when created and leave it when destroyed. One world per engine.
+// Shape settings (sizes, radii, centres, meshes) may be changed at any time; they take effect at
+// the next query or step.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,8 @@
 // object's origin. Switching kinematic ↔ dynamic works at any time: a kinematic body kept with its
 // colliders disabled can be enabled and pushed with a force at a point in the same frame.
 // Forces (Force, Acceleration) act over the next fixed step; impulses and velocity changes at once.
-// Calls that move a kinematic body (forces, velocities) are ignored.
+// Calls that move a kinematic body (forces, velocities) are ignored. The body counts while its
+// object is active; the component's own enabled flag does not switch it off.
 #pragma once
 
 #include <memory>

@@ -173,6 +173,24 @@ TEST_F(BodyTest, ContactReportedOnceWhenTouchingStarts) {
     EXPECT_EQ(ballCounter->count, 2);
 }
 
+TEST_F(BodyTest, ContactOfAChildColliderAlsoReachesItsBodysObject) {
+    Box("Floor", {0, 0, 0}, {10, 1, 10}, "Field");
+    engine::SceneObject* root = Place("Root", {0, 3, 0});
+    root->AddComponent<engine::Rigidbody>();
+    auto* rootCounter = root->AddComponent<ContactCounter>();
+    engine::SceneObject* foot = Place("Foot", {0, 2, 0});
+    foot->transform()->SetParent(root->transform());
+    foot->AddComponent<engine::BoxCollider>()->m_size = {2, 0.5f, 2};
+    auto* footCounter = foot->AddComponent<ContactCounter>();
+    Step(100, DT);
+    EXPECT_EQ(footCounter->count, 1);
+    EXPECT_EQ(rootCounter->count, 1);
+    EXPECT_EQ(rootCounter->last.other->name(), "Floor");
+    // The child is carried by the body: it rests on the floor, the root above it.
+    EXPECT_NEAR(foot->transform()->position().y, 0.75f, 0.03f);
+    EXPECT_NEAR(root->transform()->position().y, 1.75f, 0.03f);
+}
+
 TEST_F(BodyTest, KinematicBodyMovedIntoAStaticWallIsTold) {
     Box("Wall", {0, 1, 5}, {10, 2, 1}, "Wall");
     engine::SceneObject* defender = Place("Defender", {0, 1, 0}, "Enemy");

@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Physics, QueryTable, ::testing::Values(
     QueryCase{"RayOutsideTriangle", Shape::Triangle, 0, {4, 5, 0}, DOWN, 10, false, {}, {}, 0},
     QueryCase{"RayShortOfTheBox", Shape::Box, 0, {0, 5, 0}, DOWN, 3.9f, false, {}, {}, 0},
     QueryCase{"RayStartingInsideIgnoresIt", Shape::Box, 0, {0, 0, 0}, UP, 10, false, {}, {}, 0},
+    QueryCase{"RayStartingOnSurfaceInto", Shape::Box, 0, {0.2f, 1, 0}, DOWN, 10, true, {0.2f, 1, 0}, UP, 0},
+    QueryCase{"RayStartingOnSurfaceAway", Shape::Box, 0, {0.2f, 1, 0}, UP, 10, false, {}, {}, 0},
     QueryCase{"RayStartingInsideSphereIgnoresIt", Shape::Sphere, 0, {0.5f, 0, 0}, {1, 0, 0}, 10, false, {}, {}, 0},
     // Sphere sweeps: faces, corners, curved shapes, triangle edges.
     QueryCase{"SweepBoxFace", Shape::Box, 0.5f, {0.3f, 5, 0.2f}, DOWN, 10, true, {0.3f, 1, 0.2f}, UP, 3.5f},
@@ -241,6 +243,20 @@ TEST_F(QueryTest, ChildOfDynamicBodyIsFoundWithItsBody) {
     EXPECT_EQ(hit.rigidbody, rb);
     EXPECT_NEAR(hit.distance, 4.5f, TOL);
     EXPECT_TRUE(rb->isSimulated());
+}
+
+TEST_F(QueryTest, DebugDrawSendsWireFramesToTheSink) {
+    Box("Box", {0, 0, 0}, {2, 2, 2});
+    m_world->DebugDraw();  // no sink: nothing happens
+    int lines = 0;
+    float maxX = -1e9f;
+    m_world->SetDebugDraw([&](Vector3 from, Vector3 to, engine::Color) {
+        ++lines;
+        maxX = std::max(maxX, std::max(from.x, to.x));
+    });
+    m_world->DebugDraw();
+    EXPECT_GE(lines, 12);  // at least the box's edges
+    EXPECT_NEAR(maxX, 1.0f, 1e-4f);
 }
 
 }  // namespace
