@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Device.h"
+#include "engine/ui/RectTransform.h"
 #include "frame/SystemManager.h"
 
 namespace BaseSystem {
@@ -186,6 +187,12 @@ bool InputManager::IsFlick(const engine::Rect& screenRect) const {
     return r && r->IsFlick(screenRect, FLICK_FRAME, FLICK_DISTANCE_RATE);
 }
 
+bool InputManager::IsFlick(const engine::RectTransform& rt) const { return IsFlick(UIRectToScreenSpace(rt)); }
+
+int InputManager::GetFlickAngleType(const engine::RectTransform& rt, int divCount, bool isHalfOffset) const {
+    return GetFlickAngleType(UIRectToScreenSpace(rt), divCount, isHalfOffset);
+}
+
 int InputManager::GetFlickAngleType(int divCount, bool isHalfOffset) const {
     const TouchInfoRecord* r = LeadingEndedRecord();
     return r ? r->GetFlickAngleType(divCount, FLICK_FRAME, FLICK_DISTANCE_RATE, isHalfOffset) : -1;
@@ -204,6 +211,11 @@ bool InputManager::GetFlickPosition(Vector2& start, Vector2& end) const {
     start = r->FindRecentInfo(FLICK_FRAME)->position;
     end = r->FindRecentInfo(0)->position;
     return true;
+}
+
+engine::Rect InputManager::UIRectToScreenSpace(const engine::RectTransform& rt) {
+    Vector3 scale = rt.transform()->lossyScale();
+    return UIRectToScreenSpace(rt.transform()->position(), rt.size(), {scale.x, scale.y}, rt.pivot());
 }
 
 engine::Rect InputManager::UIRectToScreenSpace(Vector3 worldPosition, Vector2 size, Vector2 lossyScale, Vector2 pivot) {

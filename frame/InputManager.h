@@ -16,6 +16,10 @@
 #include "engine/core/Math.h"
 #include "frame/TouchInfo.h"
 
+namespace engine {
+class RectTransform;
+}
+
 namespace BaseSystem {
 
 class InputManager : public engine::Component {
@@ -62,15 +66,19 @@ public:
     bool IsFlick() const;
     /// The same, with the flick starting inside a screen rectangle (top-left origin, y down).
     bool IsFlick(const engine::Rect& screenRect) const;
+    /// The same, with the flick starting inside the screen rectangle of a UI rectangle.
+    bool IsFlick(const engine::RectTransform& rt) const;
     /// Direction class of this frame's flick, or -1.
     int GetFlickAngleType(int divCount, bool isHalfOffset = true) const;
     int GetFlickAngleType(const engine::Rect& screenRect, int divCount, bool isHalfOffset = true) const;
+    int GetFlickAngleType(const engine::RectTransform& rt, int divCount, bool isHalfOffset = true) const;
     /// True with this frame's flick start and end screen positions; false with both (0, 0).
     bool GetFlickPosition(engine::Vector2& start, engine::Vector2& end) const;
 
-    /// Screen rectangle (top-left origin, y down) covered by a UI rectangle on an overlay canvas,
-    /// from the world position of its pivot (screen pixels, bottom-left origin), its own size, its
-    /// accumulated scale and its pivot.
+    /// Screen rectangle (top-left origin, y down) covered by a UI rectangle on an overlay canvas.
+    static engine::Rect UIRectToScreenSpace(const engine::RectTransform& rt);
+    /// The same from its parts: the world position of its pivot (screen pixels, bottom-left
+    /// origin), its own size, its accumulated scale and its pivot.
     static engine::Rect UIRectToScreenSpace(engine::Vector3 worldPosition, engine::Vector2 size,
                                             engine::Vector2 lossyScale, engine::Vector2 pivot);
 

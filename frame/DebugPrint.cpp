@@ -1,0 +1,11 @@
+#include "frame/DebugPrint.h"
+
+void DebugPrint::Print(std::string_view str) {
+    sm_printStr.append(str);
+    sm_printStr.push_back('\n');
+}
+
+void DebugPrint::OnUpdate() {
+    if (engine::Text* label = m_text.get()) label->SetText(sm_printStr);
+    sm_printStr.clear();  // keeps its capacity: printing every frame allocates nothing
+}
