@@ -204,6 +204,25 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
 }  // namespace
 
+/// Bodies of one object hierarchy do not collide with each other: ragdoll parts overlap where
+/// they meet, and a ball held under a character must not push it. Colliders without a Rigidbody
+/// collide with everything as usual.
+struct PhysicsWorld::HierarchyFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const Rigidbody* a = BodyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const Rigidbody* b = BodyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        return !a || !b || a->transform()->root() != b->transform()->root();
+    }
+};
+
+const Rigidbody* PhysicsWorld::BodyOf(const btCollisionObject* o) {
+    if (o->getUserIndex() == bt::OWNER_RIGIDBODY) return static_cast<const Rigidbody*>(o->getUserPointer());
+    if (o->getUserIndex() == bt::OWNER_COLLIDER) return static_cast<const Collider*>(o->getUserPointer())->m_attached;
+    return nullptr;
+}
+
 struct PhysicsWorldImpl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -212,6 +231,7 @@ struct PhysicsWorldImpl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;
     DebugDrawer drawer;
+    PhysicsWorld::HierarchyFilter filter;
 };
 
 // ---- Life ----
@@ -220,6 +240,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine), m(std::make_uniqu
     m->world.setGravity(bt::ToBt(m_gravity));
     m->world.setForceUpdateAllAabbs(false);  // moved static colliders update their own bounds
     m->world.setDebugDrawer(&m->drawer);
+    m->world.getPairCache()->setOverlapFilterCallback(&m->filter);
     m->drawer.sink = &m_debugLine;
     m_colliders.reserve(256);
     m_bodies.reserve(64);

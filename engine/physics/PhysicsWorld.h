@@ -124,6 +124,12 @@ private:
     void DeliverContacts();
     void Deliver(SceneObject* object, const Contact& contact);
     static Collider* ColliderOf(const btCollisionObject* o, int childIndex);
+    static const Rigidbody* BodyOf(const btCollisionObject* o);
+
+public:
+    struct HierarchyFilter;  // Bullet's pair filter (internal)
+
+private:
 
     template <class Visit>
     void ForEachCandidate(Vector3 from, Vector3 to, Vector3 aabbMin, Vector3 aabbMax, Visit&& visit);

@@ -8,6 +8,8 @@
 // Forces (Force, Acceleration) act over the next fixed step; impulses and velocity changes at once.
 // Calls that move a kinematic body (forces, velocities) are ignored. The body counts while its
 // object is active; the component's own enabled flag does not switch it off.
+// Bodies under one root object do not collide with each other (ragdoll parts overlap at their
+// joints); they still collide with everything else.
 #pragma once
 
 #include <memory>

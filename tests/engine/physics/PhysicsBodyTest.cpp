@@ -191,6 +191,26 @@ TEST_F(BodyTest, ContactOfAChildColliderAlsoReachesItsBodysObject) {
     EXPECT_NEAR(root->transform()->position().y, 1.75f, 0.03f);
 }
 
+// Ragdoll parts overlap where they meet: bodies under one root leave each other alone, while the
+// same overlap between two separate objects pushes them apart.
+TEST_F(BodyTest, BodiesOfOneHierarchyDoNotCollide) {
+    auto overlappingPair = [&](bool sameRoot) {
+        engine::SceneObject* root = Place("Model", {0, 0, sameRoot ? 0.0f : 20.0f});
+        engine::Rigidbody* parts[2];
+        for (int i = 0; i < 2; ++i) {
+            engine::SceneObject* part = Place("Part", {0.4f * static_cast<float>(i), 5, sameRoot ? 0.0f : 20.0f});
+            if (sameRoot) part->transform()->SetParent(root->transform());
+            part->AddComponent<engine::BoxCollider>();
+            parts[i] = part->AddComponent<engine::Rigidbody>();
+            parts[i]->SetUseGravity(false);
+        }
+        Step(10, DT);
+        return parts[1]->transform()->position().x - parts[0]->transform()->position().x;
+    };
+    EXPECT_NEAR(overlappingPair(true), 0.4f, 1e-5f);
+    EXPECT_GT(overlappingPair(false), 0.5f);
+}
+
 TEST_F(BodyTest, KinematicBodyMovedIntoAStaticWallIsTold) {
     Box("Wall", {0, 1, 5}, {10, 2, 1}, "Wall");
     engine::SceneObject* defender = Place("Defender", {0, 1, 0}, "Enemy");
