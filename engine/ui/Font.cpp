@@ -77,8 +77,8 @@ std::vector<std::filesystem::path> SystemFontFolders() {
 }
 
 std::string FindDefaultFontFile() {
-    // IPA Gothic first (Latin and Japanese), then its proportional sister, then DejaVu (Latin).
-    const std::vector<std::string> names = {"ipag.ttf", "ipagp.ttf", "fonts-japanese-gothic.ttf", "DejaVuSans.ttf"};
+    // IPA P Gothic (proportional Latin, and Japanese) first, then fixed-pitch IPA Gothic, then DejaVu (Latin).
+    const std::vector<std::string> names = {"ipagp.ttf", "ipag.ttf", "fonts-japanese-gothic.ttf", "DejaVuSans.ttf"};
     if (!SceneFiles::ContentRoot().empty()) {
         std::string p = FindIn(SceneFiles::ContentPath("fonts"), names);
         if (!p.empty()) return p;

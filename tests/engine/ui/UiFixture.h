@@ -1,0 +1,73 @@
+// A test engine with a headless device of a given screen size, the UI types registered, the UI
+// input subsystem, and helpers that build canvases and images.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/platform/HeadlessDevice.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiHitTest.h"
+#include "engine/ui/UiInput.h"
+#include "engine/ui/UiTypes.h"
+#include "tests/support/EngineFixture.h"
+
+namespace strike::test {
+
+class UiFixture : public EngineFixture {
+protected:
+    explicit UiFixture(float width = 720, float height = 1280) {
+        engine::RegisterUiTypes();
+        m_device = std::make_unique<engine::HeadlessDevice>(*m_engine);
+        m_device->SetScreenSize({width, height});
+        m_input = std::make_unique<engine::UiInput>(*m_engine);
+    }
+    ~UiFixture() override {
+        m_scenes.reset();
+        m_engine.reset();
+        m_input.reset();
+        m_device.reset();
+    }
+
+    /// A root canvas scaled from 720 × 1280 that takes touches.
+    engine::Canvas* MakeCanvas(const std::string& name, int sortOrder = 0) {
+        engine::SceneObject* o = engine::SceneObject::Create(name);
+        o->AddComponent<engine::RectTransform>();
+        o->AddComponent<engine::CanvasScaler>();
+        o->AddComponent<engine::UiHitTest>();
+        auto* c = o->AddComponent<engine::Canvas>();
+        c->SetSortOrder(sortOrder);
+        return c;
+    }
+    /// A UI object with a RectTransform under a parent object.
+    engine::RectTransform* MakeRect(const std::string& name, engine::SceneObject* parent, engine::Vector2 anchorMin,
+                                    engine::Vector2 anchorMax, engine::Vector2 pivot, engine::Vector2 sizeDelta,
+                                    engine::Vector2 anchoredPosition) {
+        engine::SceneObject* o = engine::SceneObject::Create(name);
+        o->transform()->SetParent(parent->transform(), false);
+        auto* rt = o->AddComponent<engine::RectTransform>();
+        rt->m_anchorMin = anchorMin;
+        rt->m_anchorMax = anchorMax;
+        rt->m_pivot = pivot;
+        rt->m_sizeDelta = sizeDelta;
+        rt->SetAnchoredPosition(anchoredPosition);
+        return rt;
+    }
+    /// A plain image centred at a canvas-unit offset from its parent's centre.
+    engine::Image* MakeImage(const std::string& name, engine::SceneObject* parent, engine::Vector2 size,
+                             engine::Vector2 position = {}, engine::Color color = engine::Color::White()) {
+        engine::RectTransform* rt = MakeRect(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position);
+        auto* img = rt->sceneObject()->AddComponent<engine::Image>();
+        img->SetColor(color);
+        return img;
+    }
+
+    std::unique_ptr<engine::HeadlessDevice> m_device;
+    std::unique_ptr<engine::UiInput> m_input;
+};
+
+}  // namespace strike::test
