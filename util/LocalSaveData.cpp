@@ -85,12 +85,12 @@ void LocalSaveData::Load() {
 void LocalSaveData::SetString(const std::string& key, const std::string& value) {
     if (!SaveFile::IsStorableKey(key)) {
         engine::Log::Warning("LocalSaveData.SetString: refused the key \"" + Printable(key) +
-                             "\": keys cannot contain \"=\" or a line feed");
+                             "\": keys must be UTF-8 text without \"=\" or a line feed");
         return;
     }
     if (!SaveFile::IsStorableValue(value)) {
         engine::Log::Warning("LocalSaveData.SetString: refused the value of \"" + key +
-                             "\": values cannot contain a line feed");
+                             "\": values must be UTF-8 text without a line feed");
         return;
     }
     m_dataBox.insert_or_assign(key, value);

@@ -36,7 +36,8 @@ public:
     void Alive() {}
 
     /// Adds or replaces an entry and marks the store changed. A key containing "=" or a line feed,
-    /// or a value containing a line feed, could not be read back: it is refused with a warning.
+    /// a value containing a line feed, or text that is not UTF-8 could not be read back: it is
+    /// refused with a warning and nothing changes.
     void SetString(const std::string& key, const std::string& value);
     void SetInt(const std::string& key, int value);
     /// Stored as general decimal text with up to 7 significant digits.

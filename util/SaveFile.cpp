@@ -28,8 +28,10 @@ void AppendInt32(std::string& out, std::int32_t value) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+}  // namespace
+
 // Overlong forms and surrogates are not rejected: only the shape of the sequences matters here.
-bool IsValidUtf8(std::string_view s) {
+bool SaveFile::IsValidUtf8(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
@@ -46,6 +48,16 @@ bool IsValidUtf8(std::string_view s) {
     }
     return true;
 }
+
+bool SaveFile::IsStorableKey(std::string_view key) {
+    return key.find_first_of("=\n") == std::string_view::npos && IsValidUtf8(key);
+}
+
+bool SaveFile::IsStorableValue(std::string_view value) {
+    return value.find('\n') == std::string_view::npos && IsValidUtf8(value);
+}
+
+namespace {
 
 SaveLoadResult Fail(SaveLoadStatus status, std::string detail) { return {status, std::move(detail)}; }
 
@@ -121,7 +133,7 @@ SaveLoadResult SaveFile::Read(const std::string& path, std::string_view key, Sav
         return Fail(SaveLoadStatus::Damaged, path + ": the ciphertext is " + std::to_string(cipher.size()) + " bytes, not whole cipher blocks");
     if (std::string why = CheckKey(key); !why.empty()) return Fail(SaveLoadStatus::NoKey, why);
     std::string text;
-    if (!SaveCrypto::DecryptAesBase64(key, payload, iv, text))
+    if (!SaveCrypto::DecryptAesBase64(key, payload, iv, text) || !IsValidUtf8(text))
         return Fail(SaveLoadStatus::Undecryptable, path + ": cannot be decrypted with the configured key (written with another key, or damaged)");
     ParsePlaintext(text, out);
     return {};

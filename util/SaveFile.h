@@ -3,6 +3,8 @@
 // Layout, integers little-endian: int32 IV length, the IV text, int32 payload length, the payload:
 // Base64 of the AES-128-CBC ciphertext (see SaveCrypto) of one "key=value\n" line per entry.
 // A loaded line splits at its first "="; lines without one are skipped; a later duplicate wins.
+// A decrypted text that is not UTF-8 counts as undecryptable: with a wrong key the padding check
+// passes about once in 256 files, and the UTF-8 check catches nearly all of those.
 //
 // The key text comes from the environment variable STRIKELINE_SAVE_KEY when set, else from the
 // project setting "saveKey". It is never logged, printed or put into an error text.
@@ -59,9 +61,12 @@ public:
 
     static std::string BuildPlaintext(const SaveEntries& entries);
     static void ParsePlaintext(std::string_view text, SaveEntries& out);
-    /// Whether a key or value can be written so that it reads back the same.
-    static bool IsStorableKey(std::string_view key) { return key.find_first_of("=\n") == std::string_view::npos; }
-    static bool IsStorableValue(std::string_view value) { return value.find('\n') == std::string_view::npos; }
+    /// Whether a key or value can be written so that it reads back the same: UTF-8 text, with no
+    /// line feed, and for keys no "=".
+    static bool IsStorableKey(std::string_view key);
+    static bool IsStorableValue(std::string_view value);
+    /// Whether `text` is well-formed UTF-8 (by the shape of its byte sequences).
+    static bool IsValidUtf8(std::string_view text);
 
     static std::string TempPath(const std::string& path) { return path + ".tmp"; }
     /// Test seam: called once the temporary file is fully written and closed, before the rename;

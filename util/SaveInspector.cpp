@@ -150,7 +150,7 @@ int RunSaveInspector(const std::vector<std::string>& args, std::ostream& out, st
     }
     const std::string& value = words[3];
     if (!SaveFile::IsStorableKey(entryKey) || !SaveFile::IsStorableValue(value)) {
-        err << "saveinspect: refused: keys cannot contain \"=\" or a line feed, values cannot contain a line feed\n";
+        err << "saveinspect: refused: keys and values must be UTF-8 text; keys cannot contain \"=\" or a line feed, values cannot contain a line feed\n";
         return Code(InspectExit::Refused);
     }
     entries.insert_or_assign(entryKey, value);

@@ -218,7 +218,8 @@ TEST_F(SaveStoreTest, TwoSavesOfTheSameMapDifferAndLoadTheSame) {
 TEST_F(SaveStoreTest, KeysAndValuesThatCouldNotBeReadBackAreRefused) {
     LocalSaveData* store = CreateStore();
     engine::LogCapture log;
-    const std::pair<std::string, std::string> refused[] = {{"a=b", "x"}, {"a\nb", "x"}, {"k", "v\nw"}, {"=", ""}};
+    const std::pair<std::string, std::string> refused[] = {{"a=b", "x"}, {"a\nb", "x"}, {"k", "v\nw"}, {"=", ""},
+                                                           {"k", "\xFF"}, {"\xC3", "v"}};
     for (const auto& [key, value] : refused) {
         log.Clear();
         store->SetString(key, value);
@@ -313,7 +314,7 @@ TEST(SaveKeySetting, TheProjectFileCarriesASixteenByteKey) {
 // ---- Unreadable files ----
 
 enum class Damage { Short, IvLengthTooLong, IvLengthNegative, PayloadLengthTooLong, BadBase64, Base64WithLineBreak,
-                    WrongKey, DamagedCiphertext, IvOfWrongLength, NotWholeBlocks, EmptyPayload };
+                    WrongKey, DamagedCiphertext, IvOfWrongLength, NotWholeBlocks, EmptyPayload, NotUtf8 };
 
 std::string DamagedFile(Damage damage, const std::string& good) {
     std::string iv, payload;
@@ -342,6 +343,9 @@ std::string DamagedFile(Damage damage, const std::string& good) {
         case Damage::NotWholeBlocks: payload = KestrelLib::SaveCrypto::Base64Encode(KestrelLib::Bytes(20, 7));
             return RawSaveFile(16, iv, len(payload), payload);
         case Damage::EmptyPayload: return RawSaveFile(16, iv, 0, "");
+        case Damage::NotUtf8:  // the right key, but the text inside is not UTF-8
+            EXPECT_TRUE(KestrelLib::SaveCrypto::EncryptAesBase64(TEST_KEY, "DVK=2020/09/07\nk=\xFF\xFE\n", iv, payload));
+            return RawSaveFile(16, iv, len(payload), payload);
     }
     return good;
 }
@@ -349,7 +353,7 @@ std::string DamagedFile(Damage damage, const std::string& good) {
 std::string DamageName(const ::testing::TestParamInfo<Damage>& info) {
     static const char* const NAMES[] = {"Short", "IvLengthTooLong", "IvLengthNegative", "PayloadLengthTooLong",
                                         "BadBase64", "Base64WithLineBreak", "WrongKey", "DamagedCiphertext",
-                                        "IvOfWrongLength", "NotWholeBlocks", "EmptyPayload"};
+                                        "IvOfWrongLength", "NotWholeBlocks", "EmptyPayload", "NotUtf8"};
     return NAMES[static_cast<int>(info.param)];
 }
 
@@ -376,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(All, UnreadableFileTest,
                          ::testing::Values(Damage::Short, Damage::IvLengthTooLong, Damage::IvLengthNegative,
                                            Damage::PayloadLengthTooLong, Damage::BadBase64, Damage::Base64WithLineBreak,
                                            Damage::WrongKey, Damage::DamagedCiphertext, Damage::IvOfWrongLength,
-                                           Damage::NotWholeBlocks, Damage::EmptyPayload),
+                                           Damage::NotWholeBlocks, Damage::EmptyPayload, Damage::NotUtf8),
                          DamageName);
 
 // ---- The file against the openssl command line ----
