@@ -70,7 +70,7 @@ public:
     std::string file;
     std::vector<Parameter> parameters;
     std::vector<State> states;
-    std::vector<Transition> transitions;  ///< per-state ones first is not required; see Rules
+    std::vector<Transition> transitions;  ///< in file order; see the rules above
     std::vector<std::string> bones;       ///< every bone name some clip animates
     std::vector<bool> boneHasPosition;    ///< some clip animates the bone's position
     int defaultState = 0;
