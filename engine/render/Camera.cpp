@@ -39,7 +39,10 @@ void Camera::ActiveCameras(std::vector<Camera*>& out) {
     out.clear();
     for (Camera* c : AllCameras())
         if (c->sceneObject() && c->isActiveAndEnabled() && !c->sceneObject()->isDestroyed()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->m_depth < b->m_depth; });
+    // Insertion sort: stable (cameras of equal depth keep their creation order) and, unlike
+    // std::stable_sort, free of a temporary buffer; the list is short.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->m_depth < out[j - 1]->m_depth; --j) std::swap(out[j], out[j - 1]);
 }
 
 Camera* Camera::main() {
