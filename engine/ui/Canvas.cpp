@@ -15,10 +15,9 @@ std::vector<Canvas*>& AllCanvases() {
     static std::vector<Canvas*> all;
     return all;
 }
-uint64_t g_nextSerial = 1;
 }  // namespace
 
-Canvas::Canvas() : m_serial(g_nextSerial++) { AllCanvases().push_back(this); }
+Canvas::Canvas() { AllCanvases().push_back(this); }
 
 Canvas::~Canvas() {
     auto& all = AllCanvases();
@@ -81,9 +80,14 @@ void Canvas::GetCanvasesSorted(std::vector<Canvas*>& out) {
         if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-        return a->m_sortOrder != b->m_sortOrder ? a->m_sortOrder < b->m_sortOrder : a->m_serial < b->m_serial;
-    });
+    // Insertion sort: a handful of canvases, already in creation order, and no scratch memory
+    // (std::stable_sort may allocate) in a per-frame path.
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && out[j - 1]->m_sortOrder > c->m_sortOrder; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -50,9 +50,6 @@ public:
     static Vector2 ScreenSize();
 
     void OnCreate() override;
-
-private:
-    uint64_t m_serial = 0;  // creation order, to keep equal sort orders stable
 };
 
 }  // namespace engine
