@@ -5,6 +5,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -88,7 +89,9 @@ struct World {
         }
     }
     void Frame() {
-        device->QueuePointerMove({360, 640});
+        // The pointer is held and wanders a little (set directly: a queue would allocate).
+        DeviceState& st = device->mutableState();
+        st.pointerPosition.x = st.pointerPosition.x > 360 ? 350.0f : 370.0f;
         engine->Frame(1.0f / 60.0f);
         if (context) glFinish();
     }
@@ -104,14 +107,16 @@ void RunFrames(benchmark::State& state, bool draw) {
     for (int i = 0; i < 30; ++i) w.Frame();  // warm up: glyphs rasterised, buffers grown
     strike::bench::AllocationScope allocs;
     int64_t frames = 0;
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         w.Frame();
         ++frames;
     }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["allocs_per_frame"] = static_cast<double>(allocs.count()) / static_cast<double>(frames ? frames : 1);
     state.counters["quads"] = w.ui->stats().quads;
-    state.counters["budget_share"] = benchmark::Counter(static_cast<double>(frames) / 60.0,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Wall-clock frame time over the 60 fps budget (16.7 ms), GPU wait included.
+    state.counters["budget_share"] = frames ? seconds / static_cast<double>(frames) * 60.0 : 0.0;
 }
 
 void BM_UiFrameHeadless(benchmark::State& state) { RunFrames(state, false); }
