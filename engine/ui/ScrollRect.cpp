@@ -7,15 +7,6 @@
 
 namespace engine {
 
-void ScrollRect::Reflect(TypeBuilder<ScrollRect>& t) {
-    t.Field("m_content", &ScrollRect::m_content)
-     .Field("m_viewport", &ScrollRect::m_viewport)
-     .Field("m_horizontal", &ScrollRect::m_horizontal)
-     .Field("m_vertical", &ScrollRect::m_vertical)
-     .Field("m_followDrag", &ScrollRect::m_followDrag)
-     .Field("m_movementType", &ScrollRect::m_movementType);
-}
-
 void ScrollRect::RemoveAllListeners() {
     m_onBeginDrag.clear();
     m_onDrag.clear();

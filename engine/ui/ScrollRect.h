@@ -32,7 +32,17 @@ public:
     bool m_followDrag = true;       ///< drags move the content (off: notifications only)
     MovementType m_movementType = MovementType::Unrestricted;
 
-    static void Reflect(TypeBuilder<ScrollRect>& t);
+    static void Reflect(TypeBuilder<ScrollRect>& t) { ReflectScrollRect(t); }
+    /// Registers the scroll view's fields; views derived from it call this from their Reflect.
+    template <class T>
+    static void ReflectScrollRect(TypeBuilder<T>& t) {
+        t.Field("m_content", &ScrollRect::m_content)
+         .Field("m_viewport", &ScrollRect::m_viewport)
+         .Field("m_horizontal", &ScrollRect::m_horizontal)
+         .Field("m_vertical", &ScrollRect::m_vertical)
+         .Field("m_followDrag", &ScrollRect::m_followDrag)
+         .Field("m_movementType", &ScrollRect::m_movementType);
+    }
 
     RectTransform* content() const { return m_content.get(); }
     bool isDragging() const { return m_dragging; }

@@ -88,6 +88,23 @@ TEST_F(Pointer, DragOverAChildStartsOnTheViewAndFollowsInCanvasUnitsOnADenseScre
     EXPECT_NEAR(content->anchoredPosition().x, -100.0f, 1e-3f);
 }
 
+TEST_F(Pointer, ClampedContentKeepsCoveringTheView) {
+    ScrollRect* scroll = MakeScrollView();  // 800-unit content in a 400-unit view
+    scroll->m_movementType = MovementType::Clamped;
+    auto drag = [&](float dx) {
+        m_device->QueuePointerDown({360, 640});
+        m_device->QueuePointerMove({360 + dx, 640});
+        m_device->QueuePointerUp({360 + dx, 640});
+        Step(3);
+    };
+    drag(100);  // would open a gap at the left edge
+    EXPECT_NEAR(scroll->content()->anchoredPosition().x, 0.0f, 1e-3f);
+    drag(-150);
+    EXPECT_NEAR(scroll->content()->anchoredPosition().x, -150.0f, 1e-3f);
+    drag(-600);  // stops where the content's right edge meets the view's
+    EXPECT_NEAR(scroll->content()->anchoredPosition().x, -400.0f, 1e-3f);
+}
+
 TEST_F(Pointer, ViewThatCatchesNoTouchesIsNotDragged) {
     ScrollRect* scroll = MakeScrollView();
     scroll->GetComponent<Image>()->SetRaycastTarget(false);
