@@ -41,7 +41,9 @@ void SystemManager::OnCreate() {
     mSystemGroupObject = group;
     eng.MarkSurviveLoads(group);
 
-    AddToSystemGroup(engine::SceneObject::Find(sceneObject()->name()));
+    // Its own object, not the first one found by the name: a scene object of the same name must
+    // not be pulled into the group.
+    AddToSystemGroup(sceneObject());
 
     ResetGcMemoryProfile();
     DoUpdate = nullptr;
