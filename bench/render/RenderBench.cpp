@@ -45,9 +45,9 @@ struct World {
     }
     ~World() {
         scenes.reset();
-        engine.reset();
         renderer.reset();
         device.reset();
+        engine.reset();
         context.reset();
     }
     void Frame() {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/platform/HeadlessDevice.h"
@@ -86,12 +88,31 @@ TEST_F(Headless, TouchesBecomeStationaryThenLeaveAfterEnding) {
     EXPECT_EQ(m_device.GetTouch(0).deltaPosition, Vector2(0, 0));
 }
 
+// SDL loads and unloads the GL driver with each device. An EGL display of our own, initialised
+// once and never terminated, keeps the driver loaded, so the leak checker can name the driver's
+// own allocations (suppressed by library name) instead of reporting an unloaded module.
+void KeepGlDriverLoaded() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_GLOBAL);
+    if (!egl) return;
+    using GetPlatformDisplay = void* (*)(unsigned, void*, const intptr_t*);
+    using Initialize = unsigned (*)(void*, int*, int*);
+    auto getDisplay = reinterpret_cast<GetPlatformDisplay>(dlsym(egl, "eglGetPlatformDisplay"));
+    auto initialize = reinterpret_cast<Initialize>(dlsym(egl, "eglInitialize"));
+    const unsigned EGL_PLATFORM_SURFACELESS = 0x31DD;
+    if (getDisplay && initialize)
+        if (void* display = getDisplay(EGL_PLATFORM_SURFACELESS, nullptr, nullptr)) initialize(display, nullptr, nullptr);
+}
+
 // SDL with its offscreen video driver: a real window object and GL ES context, no display.
 class SdlOffscreen : public EngineFixture {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        KeepGlDriverLoaded();
         m_device = std::make_unique<SdlDevice>(*m_engine);
         if (!m_device->ok()) GTEST_SKIP() << "SDL offscreen driver unavailable: " << m_device->error();
     }

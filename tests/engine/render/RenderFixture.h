@@ -26,11 +26,12 @@ protected:
         m_renderer = std::make_unique<engine::Renderer>(*m_engine, *m_device);
     }
     ~RenderFixture() override {
-        // Scene objects (and their GPU resources) go before the context they were drawn in.
+        // Subsystems leave the engine before it goes; scene objects (and their GPU resources) go
+        // with the engine, before the context they were drawn in.
         m_scenes.reset();
-        m_engine.reset();
         m_renderer.reset();
         m_device.reset();
+        m_engine.reset();
         m_context.reset();
     }
 
