@@ -297,7 +297,7 @@ bool Button(Rect r, const std::string& label, float size) {
     return pressed;
 }
 
-void Label(Rect r, const std::string& text, float size, Color color, TextAnchor anchor) {
+void Label(Rect r, const std::string& text, float size, Color color, GuiAnchor anchor) {
     if (!InPass() || text.empty()) return;
     GuiLayer::Impl& g = *g_gui;
     g.Want(text, size);
@@ -307,8 +307,8 @@ void Label(Rect r, const std::string& text, float size, Color color, TextAnchor 
     float wrap = r.width > 0 ? r.width : 0.0f;
     ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, wrap, begin, end);
     ImVec2 pos(r.x, r.y);
-    if (anchor == TextAnchor::UpperCenter || anchor == TextAnchor::MiddleCenter) pos.x += (r.width - ts.x) * 0.5f;
-    if (anchor == TextAnchor::MiddleLeft || anchor == TextAnchor::MiddleCenter) pos.y += (r.height - ts.y) * 0.5f;
+    if (anchor == GuiAnchor::UpperCenter || anchor == GuiAnchor::MiddleCenter) pos.x += (r.width - ts.x) * 0.5f;
+    if (anchor == GuiAnchor::MiddleLeft || anchor == GuiAnchor::MiddleCenter) pos.y += (r.height - ts.y) * 0.5f;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->PushClipRect(ImVec2(r.x, r.y), ImVec2(r.xMax(), r.yMax()), true);
     dl->AddText(font, size, pos, ToImColor(color), begin, end, wrap);

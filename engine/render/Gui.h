@@ -23,7 +23,7 @@ namespace engine {
 class Device;
 class Texture2D;
 
-enum class TextAnchor : int { UpperLeft = 0, UpperCenter = 1, MiddleLeft = 2, MiddleCenter = 3 };
+enum class GuiAnchor : int { UpperLeft = 0, UpperCenter = 1, MiddleLeft = 2, MiddleCenter = 3 };
 
 class GuiLayer : public Subsystem {
 public:
@@ -52,7 +52,7 @@ namespace Gui {
 bool Button(Rect pixelsTopLeft, const std::string& utf8Label, float fontPixelSize);
 /// Text in a rectangle (wrapped at its width).
 void Label(Rect pixelsTopLeft, const std::string& utf8Text, float fontPixelSize, Color color = Color::White(),
-           TextAnchor anchor = TextAnchor::UpperLeft);
+           GuiAnchor anchor = GuiAnchor::UpperLeft);
 void DrawTexture(Rect pixelsTopLeft, Texture2D* texture, Color tint = Color::White());
 void Box(Rect pixelsTopLeft, Color color);
 /// True while a GUI pass runs (the Gui functions do nothing outside one).
