@@ -27,10 +27,11 @@ protected:
         m_input = std::make_unique<engine::UiInput>(*m_engine);
     }
     ~UiFixture() override {
+        // Subsystems leave the engine while it still exists; then the objects go with it.
         m_scenes.reset();
-        m_engine.reset();
         m_input.reset();
         m_device.reset();
+        m_engine.reset();
     }
 
     /// A root canvas scaled from 720 × 1280 that takes touches.

@@ -25,9 +25,13 @@ protected:
         m_ui = std::make_unique<UiRenderer>(*m_engine);
     }
     ~UiRender() override {
+        // Subsystems leave the engine while it still exists; the objects go before the context.
         m_scenes.reset();
-        m_engine.reset();
         m_ui.reset();
+        m_renderer.reset();
+        m_device.reset();
+        m_engine.reset();
+        m_context.reset();
     }
     void SetUp() override {
         ASSERT_TRUE(m_context->ok()) << m_context->error();
