@@ -1,0 +1,5 @@
+// Registers the sample components (SampleInput, GLDrawTest, SampleLocalSaveData,
+// BannerScrollViewTest, BannerTest) for scene files.
+#pragma once
+
+void RegisterSampleTypes();
