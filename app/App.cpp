@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/anim/Animator.h"
@@ -19,7 +21,16 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiInput.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/core/EventLog.h"
+#include "engine/platform/AnalyticsService.h"
+#include "frame/InitializeSystem.h"
+#include "game/flow/GameData.h"
+#include "game/flow/StageLoader.h"
+#include "runtime/AllTypes.h"
+#include "runtime/AutoPlayer.h"
+#include "runtime/InputScript.h"
 
 namespace strike {
 
@@ -34,8 +45,15 @@ std::string App::Usage() {
            "  --screenshot F:PATH    write a PNG of frame F (1-based) to PATH; repeatable; works headless\n"
            "  --size WxH             headless screen size in pixels (default 720x1280)\n"
            "  --content DIR          content folder (default: found next to the executable)\n"
+           "  --script FILE          timed pointer and touch input (JSON; pixels from the top left)\n"
+           "  --autoplay             a simple player aims at the next team-mate, then at the goal\n"
+           "  --stage N              stage to start with (default 0)\n"
+           "  --input-mode M         input mode 0, 1 or 2, as the boot menu sets it\n"
+           "  --data-dir DIR         persistent data folder (save file, analytics log)\n"
+           "  --events FILE|-        write the game's moments as JSON lines (\"-\": standard output)\n"
            "Exit codes: 0 success, 1 start-up failed (no window or GL context, content or scene not\n"
-           "loadable), 2 bad command line, 3 a screenshot could not be taken or written.\n";
+           "loadable), 2 bad command line, 3 a screenshot could not be taken or written,\n"
+           "4 the input script could not be read.\n";
 }
 
 bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -64,6 +82,24 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
             out.frames = static_cast<int>(n);
         } else if (a == "--scene") {
             if (!value(i, "--scene", out.scene)) return false;
+        } else if (a == "--script") {
+            if (!value(i, "--script", out.script)) return false;
+        } else if (a == "--autoplay") {
+            out.autoplay = true;
+        } else if (a == "--stage" || a == "--input-mode") {
+            if (!value(i, a.c_str(), v)) return false;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            long maxValue = a == "--stage" ? 999 : 2;
+            if (!end || *end || v.empty() || n < 0 || n > maxValue) {
+                error = a + ": expected a whole number from 0 to " + std::to_string(maxValue) + ", found \"" + v + "\"";
+                return false;
+            }
+            (a == "--stage" ? out.stage : out.inputMode) = static_cast<int>(n);
+        } else if (a == "--data-dir") {
+            if (!value(i, "--data-dir", out.dataDir)) return false;
+        } else if (a == "--events") {
+            if (!value(i, "--events", out.events)) return false;
         } else if (a == "--content") {
             if (!value(i, "--content", out.contentDir)) return false;
         } else if (a == "--size") {
@@ -97,11 +133,13 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
 App::App(AppOptions options) : m_options(std::move(options)) {}
 App::~App() = default;
 
-void App::RegisterTypes() {
-    engine::RegisterRenderTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterAnimTypes();
-    engine::RegisterUiTypes();
+void App::RegisterTypes() { RegisterAllTypes(); }
+
+std::string App::DataFolder() const {
+    if (!m_options.dataDir.empty()) return m_options.dataDir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/strikeline";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/strikeline";
+    return ".";
 }
 
 bool App::AfterFrame(int /*frame*/) { return true; }
@@ -156,6 +194,41 @@ int App::Run(const char* argv0) {
     }
     RegisterTypes();
 
+    InputScript script;
+    if (!m_options.script.empty() && !script.Load(m_options.script, error)) {
+        std::fprintf(stderr, "strikeline: %s\n", error.c_str());
+        return EXIT_BAD_SCRIPT;
+    }
+    std::string dataFolder = DataFolder();
+    std::error_code dirError;
+    fs::create_directories(dataFolder, dirError);
+    engine::DesktopAnalytics analytics(dataFolder);
+    engine::AnalyticsService::SetCurrent(&analytics);
+    std::ofstream eventFile;
+    int eventSink = 0;
+    if (!m_options.events.empty()) {
+        if (m_options.events != "-") {
+            eventFile.open(m_options.events, std::ios::trunc);
+            if (!eventFile) {
+                std::fprintf(stderr, "strikeline: --events: cannot write %s\n", m_options.events.c_str());
+                return EXIT_USAGE;
+            }
+        }
+        std::ostream& out = m_options.events == "-" ? std::cout : eventFile;
+        eventSink = engine::EventLog::AddSink([&out, this](const nlohmann::json& e) {
+            nlohmann::json line = e;
+            line["frame"] = m_frame;
+            out << line.dump() << std::endl;
+        });
+    }
+    struct SinkGuard {
+        int id;
+        ~SinkGuard() {
+            if (id) engine::EventLog::RemoveSink(id);
+            engine::AnalyticsService::SetCurrent(nullptr);
+        }
+    } sinkGuard{eventSink};
+
     engine::Engine engine;
     std::unique_ptr<engine::SdlDevice> window;
     std::unique_ptr<engine::HeadlessDevice> headless;
@@ -182,11 +255,13 @@ int App::Run(const char* argv0) {
         device = window.get();
     }
     device->SetTargetFrameRate(60);
+    device->SetPersistentDataPath(dataFolder);
     // Subsystems in frame order: the device polls first (it was added above), then physics,
     // animation, scenes; the renderer draws the cameras, then UI canvases, then the GUI.
     engine::PhysicsWorld physics(engine);
     engine::AnimatorSystem animators(engine);
     engine::SceneManager scenes(engine);
+    engine::UiInput uiInput(engine);
     engine::Renderer renderer(engine, *device);
     engine::UiRenderer ui(engine);
     engine::GuiLayer gui(engine, *device);
@@ -198,6 +273,18 @@ int App::Run(const char* argv0) {
         bool firstExists = !first.empty() && fs::is_regular_file(engine::SceneFiles::ContentPath("scenes/" + first + ".json"), ec);
         scene = firstExists ? first : "Demo";
     }
+    // The program's persistent singletons, before the first scene.
+    BaseSystem::InitializeSystem::ClearStartupSteps();
+    BaseSystem::InitializeSystem::AddStartupStep([] { StageLoader::Create(); });
+    BaseSystem::InitializeSystem::AddStartupStep([] { GameData::Create(); });
+    BaseSystem::InitializeSystem::RuntimeInitializeApplication();
+    if (GameData* data = GameData::instance()) {
+        if (m_options.stage >= 0) data->stageNo = m_options.stage;
+        if (m_options.inputMode >= 0) data->inputMode = m_options.inputMode;
+        else if (m_options.autoplay) data->inputMode = AutoPlayer::INPUT_MODE;
+    }
+    AutoPlayer autoplayer;
+
     if (!scenes.LoadSceneNow(scene, false)) {
         std::fprintf(stderr, "strikeline: the scene \"%s\" could not be loaded (see the log above)\n", scene.c_str());
         return EXIT_STARTUP_FAILED;
@@ -206,6 +293,9 @@ int App::Run(const char* argv0) {
     int frames = m_options.frames;
     if (frames < 0 && m_options.headless) frames = 60;
     for (int frame = 1; frames < 0 || frame <= frames; ++frame) {
+        m_frame = frame;
+        script.Apply(frame, *device, headless.get());
+        if (m_options.autoplay) autoplayer.Update(*device);
         float interval = window ? window->WaitForNextFrame() : 1.0f / 60.0f;
         if (frame == 1) interval = 1.0f / 60.0f;
         engine.Frame(interval);

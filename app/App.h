@@ -21,11 +21,17 @@ struct AppOptions {
     std::vector<std::pair<int, std::string>> screenshots;  ///< frame number (1-based) and PNG path
     int width = 720;             ///< headless screen size
     int height = 1280;
+    std::string script;          ///< JSON file of timed pointer and touch input
+    bool autoplay = false;       ///< a simple player aims and kicks
+    int stage = -1;              ///< stage to start with; -1: 0
+    int inputMode = -1;          ///< 0, 1 or 2 as the boot menu would set; -1: none chosen
+    std::string dataDir;         ///< persistent data folder; empty: the user's data folder
+    std::string events;          ///< JSON lines of the game's moments: a file, or "-" for standard output
 };
 
 class App {
 public:
-    enum ExitCode : int { EXIT_OK = 0, EXIT_STARTUP_FAILED = 1, EXIT_USAGE = 2, EXIT_SCREENSHOT_FAILED = 3 };
+    enum ExitCode : int { EXIT_OK = 0, EXIT_STARTUP_FAILED = 1, EXIT_USAGE = 2, EXIT_SCREENSHOT_FAILED = 3, EXIT_BAD_SCRIPT = 4 };
 
     /// Reads the command line; false with a message for unknown options or bad values.
     static bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error);
@@ -49,8 +55,10 @@ protected:
 
 private:
     bool FindContent(const char* argv0, std::string& error);
+    std::string DataFolder() const;
     bool TakeScreenshots(int frame);
     int m_screenshotFailures = 0;
+    int m_frame = 0;
 };
 
 }  // namespace strike

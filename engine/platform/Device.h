@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <string>
 
@@ -79,7 +80,32 @@ public:
     /// Named input axes; "Mouse ScrollWheel" is the wheel. Unknown names read 0.
     float GetAxis(const std::string& name) const { return name == "Mouse ScrollWheel" ? m_state.wheel : 0.0f; }
 
+    /// Pointer input from a program (a script, the autoplayer) instead of the hardware: one entry
+    /// per frame, applied at the end of each device poll in order.
+    enum class PointerAction : int { Down = 0, Move = 1, Up = 2 };
+    void InjectPointer(PointerAction action, Vector2 position) { m_injected.push_back({action, position}); }
+    bool hasInjectedPointer() const { return !m_injected.empty(); }
+
 protected:
+    /// Back ends call this at the end of PollDevice.
+    void ApplyInjectedPointer() {
+        if (m_injected.empty()) return;
+        Injected in = m_injected.front();
+        m_injected.pop_front();
+        m_state.pointerPosition = in.position;
+        if (in.action == PointerAction::Down) {
+            m_state.pointerHeld = true;
+            m_state.pointerDown = true;
+        } else if (in.action == PointerAction::Up) {
+            m_state.pointerHeld = false;
+            m_state.pointerUp = true;
+        }
+    }
+    struct Injected {
+        PointerAction action;
+        Vector2 position;
+    };
+    std::deque<Injected> m_injected;
     DeviceState m_state;
     std::string m_dataPath = ".";
     int m_targetFrameRate = 60;

@@ -45,7 +45,10 @@ void HeadlessDevice::PollDevice() {
         m_state.touches[static_cast<size_t>(kept++)] = t;
     }
     m_state.touchCount = kept;
-    if (m_frames.empty()) return;
+    if (m_frames.empty()) {
+        ApplyInjectedPointer();
+        return;
+    }
     FrameInput in = std::move(m_frames.front());
     m_frames.pop_front();
     switch (in.kind) {

@@ -242,6 +242,7 @@ void SdlDevice::PollDevice() {
         if (SDL_SensorGetData(static_cast<SDL_Sensor*>(m_sensor), v, 3) == 0)
             s.acceleration = {v[0] / SDL_STANDARD_GRAVITY, v[1] / SDL_STANDARD_GRAVITY, v[2] / SDL_STANDARD_GRAVITY};
     }
+    ApplyInjectedPointer();
 }
 
 void SdlDevice::SwapWindow() {

@@ -1,0 +1,137 @@
+#include "runtime/AutoPlayer.h"
+
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Device.h"
+#include "game/ball/Ball.h"
+#include "game/ball/CameraControl.h"
+#include "game/ball/FieldManager.h"
+#include "game/ball/GoalPost.h"
+#include "game/characters/Player.h"
+#include "game/characters/PlayerManager.h"
+#include "game/flow/GameClearControl.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/GameOverControl.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace strike {
+namespace {
+constexpr int SETTLE_FRAMES = 20;  // frames of calm before a turn starts (the camera has glided in)
+constexpr int DRAG_FRAMES = 8;
+constexpr float PASS_GRAVITY = 2.0f;
+constexpr float PASS_LENGTH_FACTOR = 0.92f;  // land a little short: the ball runs on to the receiver
+}  // namespace
+
+bool AutoPlayer::ReadyForTurn() const {
+    GameManager* gm = GameManager::instance();
+    PlayerManager* pm = PlayerManager::instance();
+    if (!gm || !pm || !gm->isPlayingGame() || gm->isGameOver() || gm->isGoal()) return false;
+    if (!pm->activePlayer() || !pm->m_state.IsRunning() || pm->isTouch()) return false;
+    if (CameraControl* cam = CameraControl::instance(); cam && cam->isChangingCamera()) return false;
+    if (Ball* ball = gm->ball(); ball && ball->isMoving()) return false;
+    return true;
+}
+
+bool AutoPlayer::ComputeDrag(Vector2& drag) const {
+    PlayerManager* pm = PlayerManager::instance();
+    Player* active = pm ? pm->activePlayer() : nullptr;
+    if (!active) return false;
+    Vector3 from = active->transform()->position();
+    Vector3 target;
+    bool shot = pm->isLastPlayer();
+    if (shot) {
+        FieldManager* field = FieldManager::instance();
+        GoalPost* goal = field ? field->goalPost() : nullptr;
+        if (!goal || goal->goalPointList().empty()) return false;
+        // A low corner: past a keeper standing in the middle.
+        const auto& points = goal->goalPointList();
+        engine::Transform* t = points[std::min<size_t>(1, points.size() - 1)].get();
+        if (!t) return false;
+        target = t->position();
+    } else {
+        Player* next = pm->nextPlayer();
+        if (!next) return false;
+        target = next->transform()->position();
+    }
+    Vector3 flat = target - from;
+    flat.y = 0;
+    Vector3 initial = active->initialForward();
+    initial.y = 0;
+    if (flat.SqrMagnitude() < 1e-4f || initial.SqrMagnitude() < 1e-4f) return false;
+    float angle = Vector3::SignedAngle(initial, flat, Vector3::Up());
+    const Vector2 screen = engine::Device::Current().state().screenSize;
+    // The heading follows the sideways drag: ±60° at half a screen width.
+    drag.x = engine::Clamp(angle / 60.0f, -1.0f, 1.0f) * screen.x * 0.5f;
+    if (shot) {
+        drag.y = 0.0f;  // the last attacker always shoots at full power
+    } else {
+        float distance = flat.Magnitude() * PASS_LENGTH_FACTOR;
+        float kick = pm->m_kickAngle * engine::DEG_TO_RAD;
+        float speed = std::sqrt(PASS_GRAVITY * distance / std::max(std::sin(2.0f * kick), 0.1f));
+        float span = pm->m_forceMax - pm->m_forceMin;
+        float charge = span > 0 ? engine::Clamp01((speed - pm->m_forceMin) / span) : 0.5f;
+        drag.y = (charge - 0.5f) * pm->m_distMax * screen.y;
+    }
+    return true;
+}
+
+void AutoPlayer::Update(engine::Device& device) {
+    const Vector2 screen = device.state().screenSize;
+    GameManager* gm = GameManager::instance();
+    ++m_frames;
+    if (gm && (gm->isGameOver() || gm->isGoal())) {
+        // Tap now and then; the screens take a press only after their prompt blinks.
+        if (m_phase != Phase::Tapping) {
+            m_phase = Phase::Tapping;
+            m_frames = 0;
+        }
+        if (m_frames % 30 == 0) device.InjectPointer(engine::Device::PointerAction::Down, screen * 0.5f);
+        else if (m_frames % 30 == 2) device.InjectPointer(engine::Device::PointerAction::Up, screen * 0.5f);
+        return;
+    }
+    switch (m_phase) {
+        case Phase::Tapping:
+        case Phase::Waiting:
+        case Phase::AfterKick: {
+            PlayerManager* pm = PlayerManager::instance();
+            const void* active = pm ? pm->activePlayer() : nullptr;
+            if (m_phase == Phase::AfterKick && active == m_kicker) break;  // the same turn is still on
+            if (!ReadyForTurn()) {
+                m_idleFrames = 0;
+                break;
+            }
+            if (++m_idleFrames < SETTLE_FRAMES) break;
+            Vector2 drag;
+            if (!ComputeDrag(drag)) break;
+            m_drag = drag;
+            m_press = {screen.x * 0.5f, screen.y * 0.3f};
+            m_kicker = active;
+            device.InjectPointer(engine::Device::PointerAction::Down, m_press);
+            m_phase = Phase::Dragging;
+            m_frames = 0;
+            break;
+        }
+        case Phase::Pressing:
+        case Phase::Dragging: {
+            float t = std::min(1.0f, static_cast<float>(m_frames) / DRAG_FRAMES);
+            device.InjectPointer(engine::Device::PointerAction::Move, m_press + m_drag * t);
+            if (m_frames >= DRAG_FRAMES + 2) {
+                m_phase = Phase::Releasing;
+                m_frames = 0;
+            }
+            break;
+        }
+        case Phase::Releasing:
+            device.InjectPointer(engine::Device::PointerAction::Up, m_press + m_drag);
+            ++m_turns;
+            m_phase = Phase::AfterKick;
+            m_idleFrames = 0;
+            m_frames = 0;
+            break;
+    }
+}
+
+}  // namespace strike

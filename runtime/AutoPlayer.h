@@ -1,0 +1,44 @@
+// AutoPlayer: a simple player for demos, soak runs and benchmarks. It plays the fixed-camera
+// input mode in which a sideways drag sets the heading from the attacker's initial heading and a
+// vertical drag sets the power: for every turn it works out the drag that faces the next
+// team-mate (or a point in the goal, for the last attacker) and kicks hard enough for the pass
+// to land near the receiver. On a result screen it taps once the prompt blinks.
+//
+// It only produces pointer input (Device::InjectPointer); the game sees what a finger would do.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Device;
+}
+
+namespace strike {
+
+class AutoPlayer {
+public:
+    /// Input mode the autoplayer plays (fixed camera, drag-set heading).
+    static constexpr int INPUT_MODE = 1;
+
+    /// Called once per frame before the frame runs; injects the pointer action of this frame.
+    void Update(engine::Device& device);
+
+    int turnsPlayed() const { return m_turns; }
+
+private:
+    enum class Phase { Waiting, Pressing, Dragging, Releasing, AfterKick, Tapping };
+    bool ReadyForTurn() const;
+    bool ComputeDrag(engine::Vector2& drag) const;
+
+    Phase m_phase = Phase::Waiting;
+    int m_frames = 0;        // frames in the current phase
+    int m_idleFrames = 0;    // frames the game has been ready for a turn
+    int m_turns = 0;
+    engine::Vector2 m_press;
+    engine::Vector2 m_drag;
+    const void* m_kicker = nullptr;  // attacker that kicked last, to wait for the next turn
+};
+
+}  // namespace strike
