@@ -13,6 +13,7 @@ constexpr float SIZE_PER_PIXEL = 0.0009765625f;  // 1 / 1024
 constexpr int BUTTON_FONT_BASE_SIZE = 32;
 
 engine::Vector2 ScreenPixels() {
+    if (!engine::Engine::HasCurrent()) return {};
     if (auto* device = engine::Engine::Current().FindSubsystem<engine::Device>()) return device->state().screenSize;
     return {};
 }
