@@ -51,6 +51,7 @@ std::string App::Usage() {
            "  --input-mode M         input mode 0, 1 or 2, as the boot menu sets it\n"
            "  --data-dir DIR         persistent data folder (save file, analytics log)\n"
            "  --events FILE|-        write the game's moments as JSON lines (\"-\": standard output)\n"
+           "  --record-script FILE   write the run's pointer input as a script for --script\n"
            "Exit codes: 0 success, 1 start-up failed (no window or GL context, content or scene not\n"
            "loadable), 2 bad command line, 3 a screenshot could not be taken or written,\n"
            "4 the input script could not be read.\n";
@@ -98,6 +99,8 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
             (a == "--stage" ? out.stage : out.inputMode) = static_cast<int>(n);
         } else if (a == "--data-dir") {
             if (!value(i, "--data-dir", out.dataDir)) return false;
+        } else if (a == "--record-script") {
+            if (!value(i, "--record-script", out.recordScript)) return false;
         } else if (a == "--events") {
             if (!value(i, "--events", out.events)) return false;
         } else if (a == "--content") {
@@ -166,6 +169,26 @@ bool App::FindContent(const char* argv0, std::string& error) {
     error = m_options.contentDir.empty() ? "no content folder (with project.json) found next to the executable"
                                          : "no project.json in " + m_options.contentDir;
     return false;
+}
+
+void App::RecordPointer(int frame, const engine::DeviceState& state) {
+    // One event per frame at most: a press, a release, or a move while held.
+    const char* action = state.pointerDown ? "down" : state.pointerUp ? "up" : nullptr;
+    engine::Vector2 p = state.pointerPosition;
+    if (!action && state.pointerHeld && (p.x != m_lastRecorded.x || p.y != m_lastRecorded.y)) action = "move";
+    if (!action) return;
+    m_lastRecorded = p;
+    m_recorded.push_back({{"frame", frame}, {"action", action}, {"x", p.x}, {"y", state.screenSize.y - p.y}});
+}
+
+bool App::WriteRecordedScript() {
+    std::ofstream out(m_options.recordScript, std::ios::trunc);
+    if (!out) {
+        std::fprintf(stderr, "strikeline: --record-script: cannot write %s\n", m_options.recordScript.c_str());
+        return false;
+    }
+    out << nlohmann::json{{"events", m_recorded}}.dump(1) << "\n";
+    return true;
 }
 
 bool App::TakeScreenshots(int frame) {
@@ -299,10 +322,12 @@ int App::Run(const char* argv0) {
         float interval = window ? window->WaitForNextFrame() : 1.0f / 60.0f;
         if (frame == 1) interval = 1.0f / 60.0f;
         engine.Frame(interval);
+        if (!m_options.recordScript.empty()) RecordPointer(frame, device->state());
         TakeScreenshots(frame);
         if (window) window->SwapWindow();
         if (engine.quitRequested() || !AfterFrame(frame)) break;
     }
+    if (!m_options.recordScript.empty() && !WriteRecordedScript()) return EXIT_USAGE;
     return m_screenshotFailures > 0 ? EXIT_SCREENSHOT_FAILED : EXIT_OK;
 }
 

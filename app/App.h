@@ -10,6 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Math.h"
+#include "engine/platform/Device.h"
+
 namespace strike {
 
 struct AppOptions {
@@ -27,6 +32,7 @@ struct AppOptions {
     int inputMode = -1;          ///< 0, 1 or 2 as the boot menu would set; -1: none chosen
     std::string dataDir;         ///< persistent data folder; empty: the user's data folder
     std::string events;          ///< JSON lines of the game's moments: a file, or "-" for standard output
+    std::string recordScript;    ///< writes the run's pointer input as an input script
 };
 
 class App {
@@ -59,6 +65,10 @@ private:
     bool TakeScreenshots(int frame);
     int m_screenshotFailures = 0;
     int m_frame = 0;
+    void RecordPointer(int frame, const engine::DeviceState& state);
+    bool WriteRecordedScript();
+    std::vector<nlohmann::json> m_recorded;
+    engine::Vector2 m_lastRecorded{-1, -1};
 };
 
 }  // namespace strike

@@ -1,0 +1,164 @@
+// End-to-end runs of the game executable, headless: scripted input and the autoplayer, checked
+// through the app's event log and screenshots (by pixel regions, not exact images).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::vector<nlohmann::json> events;
+    int Count(const std::string& kind) const {
+        int n = 0;
+        for (auto& e : events) n += e.value("event", "") == kind ? 1 : 0;
+        return n;
+    }
+    const nlohmann::json* First(const std::string& kind) const {
+        for (auto& e : events)
+            if (e.value("event", "") == kind) return &e;
+        return nullptr;
+    }
+};
+
+std::string Temp(const std::string& name) { return ::testing::TempDir() + "/strikeline_e2e_" + name; }
+
+GameRun RunGame(const std::string& name, const std::string& args) {
+    GameRun run;
+    std::string events = Temp(name + ".jsonl");
+    std::string data = Temp(name + "_data");
+    std::string cmd = std::string("\"") + STRIKELINE_BINARY + "\" --headless --content \"" + STRIKE_CONTENT_DIR + "\" --data-dir \"" + data +
+                      "\" --events \"" + events + "\" " + args + " > \"" + Temp(name + ".log") + "\" 2>&1";
+    int status = std::system(cmd.c_str());
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(events);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) run.events.push_back(nlohmann::json::parse(line));
+    return run;
+}
+
+std::string Script(const std::string& name) { return std::string(STRIKE_SOURCE_DIR) + "/tests/e2e/scripts/" + name; }
+
+/// Mean colour of a screenshot region given in pixels from the top left.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgba;
+    bool Load(const std::string& path) {
+        int n = 0;
+        unsigned char* p = stbi_load(path.c_str(), &w, &h, &n, 4);
+        if (!p) return false;
+        rgba.assign(p, p + static_cast<size_t>(w) * h * 4);
+        stbi_image_free(p);
+        return true;
+    }
+    void Mean(int x0, int y0, int x1, int y1, float out[3]) const {
+        double s[3] = {0, 0, 0};
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n)
+                for (int c = 0; c < 3; ++c) s[c] += rgba[(static_cast<size_t>(y) * w + x) * 4 + c];
+        for (int c = 0; c < 3; ++c) out[c] = static_cast<float>(s[c] / n / 255.0);
+    }
+    /// Fraction of pixels in the region close to a colour.
+    float Share(int x0, int y0, int x1, int y1, float r, float g, float b, float tol) const {
+        int hit = 0, n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) {
+                const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                hit += std::abs(p[0] / 255.0f - r) < tol && std::abs(p[1] / 255.0f - g) < tol && std::abs(p[2] / 255.0f - b) < tol;
+            }
+        return static_cast<float>(hit) / static_cast<float>(n);
+    }
+};
+
+TEST(GameEndToEnd, ScriptedPassReachesTheNextAttackerAtShootLevelOne) {
+    GameRun run = RunGame("pass", "--input-mode 1 --frames 560 --script \"" + Script("pass_stage0.json") + "\"");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Count("stage_set_up"), 1);
+    ASSERT_NE(run.First("play_started"), nullptr);
+    EXPECT_EQ((*run.First("play_started"))["level"], "0");
+    const nlohmann::json* pass = run.First("pass_received");
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ((*pass)["receiver"], "A2");
+    EXPECT_EQ((*pass)["shootLevel"], 1);
+    EXPECT_EQ(run.Count("game_over"), 0);
+}
+
+TEST(GameEndToEnd, ScriptedShotScoresAndATapLoadsTheNextStage) {
+    std::string shots = "--screenshot 45:" + Temp("aim.png") + " --screenshot 300:" + Temp("pass.png") + " --screenshot 600:" + Temp("goal.png");
+    GameRun run = RunGame("shot", "--input-mode 1 --frames 700 --script \"" + Script("shot_stage0.json") + "\" " + shots);
+    ASSERT_EQ(run.exitCode, 0);
+    const nlohmann::json* goal = run.First("goal");
+    ASSERT_NE(goal, nullptr);
+    EXPECT_EQ((*goal)["score"], 1.0);
+    int reports = 0;
+    for (auto& e : run.events)
+        if (e.value("event", "") == "analytics" && e.value("kind", "") == "level_finished") {
+            ++reports;
+            EXPECT_TRUE(e["levelComplete"].get<bool>());
+            EXPECT_EQ(e["level"], "0");
+        }
+    EXPECT_EQ(reports, 1);
+    ASSERT_EQ(run.Count("stage_set_up"), 2);
+    int lastStage = -1;
+    for (auto& e : run.events)
+        if (e.value("event", "") == "stage_set_up") lastStage = e["stage"].get<int>();
+    EXPECT_EQ(lastStage, 1);
+
+    // The aim: sky above, pitch below, the dashed line over the pitch, the gauge at the bottom.
+    Image aim;
+    ASSERT_TRUE(aim.Load(Temp("aim.png")));
+    ASSERT_EQ(aim.w, 720);
+    float sky[3], pitch[3];
+    aim.Mean(0, 150, 720, 250, sky);
+    aim.Mean(0, 1000, 300, 1100, pitch);
+    EXPECT_GT(sky[2], sky[0] + 0.2f);      // blue
+    EXPECT_GT(pitch[1], pitch[0] + 0.2f);  // green
+    EXPECT_GT(aim.Share(300, 600, 420, 1050, 1, 1, 1, 0.15f), 0.004f);  // white dashes and the attacker's shorts
+    // The goal: the gauge shows level 1 (its orange fill), the big yellow text is up.
+    Image goalShot;
+    ASSERT_TRUE(goalShot.Load(Temp("goal.png")));
+    EXPECT_GT(goalShot.Share(160, 1160, 560, 1200, 1.0f, 0.4f, 0.15f, 0.2f), 0.1f);
+    EXPECT_GT(goalShot.Share(100, 430, 620, 600, 1.0f, 0.86f, 0.2f, 0.15f), 0.1f);
+}
+
+TEST(GameEndToEnd, PassIntoAStandingDefenderLosesAndATapRetriesTheSameStage) {
+    GameRun run = RunGame("defender", "--input-mode 1 --frames 470 --script \"" + Script("defender_stage0.json") + "\"");
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_NE(run.First("game_over"), nullptr);
+    EXPECT_EQ(run.Count("goal"), 0);
+    ASSERT_EQ(run.Count("stage_set_up"), 2);
+    for (auto& e : run.events) {
+        if (e.value("event", "") == "stage_set_up") {
+            EXPECT_EQ(e["stage"], 0);
+        }
+    }
+}
+
+TEST(GameEndToEnd, AutoplayClearsTheFirstStage) {
+    GameRun run = RunGame("autoplay", "--autoplay --frames 700");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_GE(run.Count("pass_received"), 1);
+    ASSERT_NE(run.First("goal"), nullptr);
+    EXPECT_EQ(run.Count("game_over"), 0);
+}
+
+TEST(GameEndToEnd, BadOptionsAndBadScriptsGiveOneClearMessage) {
+    EXPECT_EQ(RunGame("badopt", "--frames lots").exitCode, 2);
+    std::string bad = Temp("bad_script.json");
+    std::ofstream(bad) << R"({"events": [{"frame": 0, "action": "down", "x": 1, "y": 2}]})";
+    EXPECT_EQ(RunGame("badscript", "--script \"" + bad + "\"").exitCode, 4);
+    std::ifstream log(Temp("badscript.log"));
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("event 0: needs \"frame\""), std::string::npos) << text;
+}
+
+}  // namespace
