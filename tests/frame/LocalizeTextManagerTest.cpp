@@ -57,7 +57,8 @@ TEST(TableParsingFile, SkipsLinesWithoutCommaKeepsHeaderAndStopsAtDuplicate) {
 class LocalizeTextManagerTest : public strike::test::EngineFixture {
 protected:
     void SetUp() override {
-        m_root = ::testing::TempDir() + "/localize_content";
+        // One folder per test: ctest runs tests of this program in parallel processes.
+        m_root = ::testing::TempDir() + "/localize_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::system(("mkdir -p " + m_root + "/resources/Text").c_str());
         Write("English", "HELLO,Hello\nBYE,\"Good<br>bye\"\nEMPTY,\n");
         Write("Japanese", "HELLO,こんにちは\n");
