@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Plays stage 0 in a real window under a virtual display with real mouse events (xdotool): a pass
+# to the second attacker, then a shot into the goal. Passes when the game reports the goal.
+#   window_goal.sh STRIKELINE_BINARY CONTENT_DIR [SCREENSHOT.png]
+set -euo pipefail
+BIN="$1"; CONTENT="$2"; SHOT="${3:-}"
+if [ -z "${WINDOW_GOAL_INNER:-}" ]; then
+  export WINDOW_GOAL_INNER=1
+  exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" "$@"
+fi
+WORK="$(mktemp -d)"
+trap 'kill "$GAME" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+EVENTS="$WORK/events.jsonl"
+export SDL_AUDIODRIVER=dummy
+"$BIN" --content "$CONTENT" --data-dir "$WORK/data" --input-mode 1 --events "$EVENTS" --frames 20000 > "$WORK/game.log" 2>&1 &
+GAME=$!
+
+wait_for() {  # wait_for PATTERN SECONDS
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    if grep -q "$1" "$EVENTS" 2>/dev/null; then return 0; fi
+    if ! kill -0 "$GAME" 2>/dev/null; then echo "the game ended early"; cat "$WORK/game.log"; return 1; fi
+    sleep 0.2
+  done
+  echo "timed out waiting for $1"; cat "$EVENTS" 2>/dev/null || true; return 1
+}
+
+WID="$(xdotool search --sync --name Strikeline | head -1)"
+eval "$(xdotool getwindowgeometry --shell "$WID")"  # WIDTH, HEIGHT of the window
+px() { echo $(( $1 * WIDTH / 720 )); }
+py() { echo $(( $1 * HEIGHT / 1280 )); }
+drag() {  # drag X0 Y0 X1 Y1 in 720x1280 reference pixels from the top left
+  xdotool mousemove --window "$WID" "$(px "$1")" "$(py "$2")" mousedown 1
+  for i in 1 2 3 4 5 6 7 8; do
+    sleep 0.03
+    xdotool mousemove --window "$WID" "$(px $(( $1 + ($3 - $1) * i / 8 )))" "$(py $(( $2 + ($4 - $2) * i / 8 )))"
+  done
+  sleep 0.1
+  xdotool mouseup 1
+}
+
+wait_for '"stage_set_up"' 60
+sleep 1.5
+drag 360 896 360 932           # a medium pass straight to the second attacker
+wait_for '"pass_received"' 60
+sleep 1.5
+drag 360 896 0 896             # the shot, turned to the left corner
+wait_for '"goal"' 30
+if [ -n "$SHOT" ]; then
+  sleep 1.2
+  import -window root "$SHOT" 2>/dev/null || true
+fi
+echo "goal scored in the window"
