@@ -1,6 +1,7 @@
 # Helpers that give every target of ours the same language level, warnings and include root.
 
-set(STRIKE_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# -Wrestrict: g++ 12 reports false overlaps inside std::string at -O3 (its bug 105329).
+set(STRIKE_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Wno-restrict)
 if(STRIKE_WERROR)
   list(APPEND STRIKE_WARNINGS -Werror)
 endif()

@@ -97,7 +97,7 @@ engine::FrameTask GameManager::Co_SetupGame() {
     if (PlayerManager* pm = PlayerManager::instance()) pm->Setup();
     if (GameStartControl* start = m_gameStart.get()) start->SetShow(true);
     m_isPlayingGame = true;
-    engine::EventLog::Emit("stage_set_up", {{"stage", stageNo}});
+    if (engine::EventLog::enabled()) engine::EventLog::Emit("stage_set_up", {{"stage", stageNo}});
     if (auto* fade = BaseSystem::FadeManager::instance()) co_await StartTask(fade->Co_FadeIn(SETUP_FADE_TIME));
     if (PlayerManager* pm = PlayerManager::instance()) pm->GameStart();
 }
@@ -110,7 +110,7 @@ void GameManager::GameStart() {
     m_isGameStart = true;
     if (EnemyManager* em = EnemyManager::instance()) em->GameStart();
     std::string level = LevelNumberText();
-    engine::EventLog::Emit("play_started", {{"level", level}});
+    if (engine::EventLog::enabled()) engine::EventLog::Emit("play_started", {{"level", level}});
     engine::AnalyticsService::Current().LevelStart(level);
 }
 
@@ -136,7 +136,7 @@ bool GameManager::ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) {
         ball->EndAction();
         GameOver();
     } else if (chara->type() == CharaType::Player) {
-        engine::EventLog::Emit("pass_received", {{"shootLevel", ball->shootLevel()}, {"receiver", chara->sceneObject()->name()}});
+        if (engine::EventLog::enabled()) engine::EventLog::Emit("pass_received", {{"shootLevel", ball->shootLevel()}, {"receiver", chara->sceneObject()->name()}});
         if (PlayerManager* pm = PlayerManager::instance()) pm->ReceivedBall(static_cast<Player*>(chara));
     }
     return true;
@@ -159,7 +159,7 @@ void GameManager::GameOver() {
     if (GameOverControl* screen = m_gameOver.get()) screen->GameOver();
     double score = ball ? ball->shootLevel() : 0;
     std::string level = LevelNumberText();
-    engine::EventLog::Emit("game_over", {{"level", level}, {"score", score}});
+    if (engine::EventLog::enabled()) engine::EventLog::Emit("game_over", {{"level", level}, {"score", score}});
     engine::AnalyticsService::Current().LevelFinished(false, score, level);
 }
 
@@ -172,7 +172,7 @@ void GameManager::Goal() {
     Ball* ball = m_ball.get();
     double score = ball ? ball->shootLevel() : 0;
     std::string level = LevelNumberText();
-    engine::EventLog::Emit("goal", {{"level", level}, {"score", score}});
+    if (engine::EventLog::enabled()) engine::EventLog::Emit("goal", {{"level", level}, {"score", score}});
     engine::AnalyticsService::Current().LevelFinished(true, score, level);
 }
 
