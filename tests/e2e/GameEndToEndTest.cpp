@@ -151,6 +151,18 @@ TEST(GameEndToEnd, AutoplayClearsTheFirstStage) {
     EXPECT_EQ(run.Count("game_over"), 0);
 }
 
+TEST(GameEndToEnd, AutoplaySoakSmokePlaysSeveralStagesWithoutErrors) {
+    GameRun run = RunGame("soak", "--autoplay --frames 4000");
+    ASSERT_EQ(run.exitCode, 0);
+    int highestStage = 0;
+    for (auto& e : run.events)
+        if (e.value("event", "") == "stage_set_up") highestStage = std::max(highestStage, e["stage"].get<int>());
+    EXPECT_GE(highestStage, 2);
+    std::ifstream log(Temp("soak.log"));
+    std::string line;
+    while (std::getline(log, line)) EXPECT_NE(line.rfind("[error]", 0), 0u) << line;
+}
+
 TEST(GameEndToEnd, BadOptionsAndBadScriptsGiveOneClearMessage) {
     EXPECT_EQ(RunGame("badopt", "--frames lots").exitCode, 2);
     std::string bad = Temp("bad_script.json");
