@@ -119,7 +119,8 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
             if (!value(i, "--screenshot", v)) return false;
             size_t colon = v.find(':');
             char* end = nullptr;
-            long f = colon == std::string::npos ? -1 : std::strtol(v.substr(0, colon).c_str(), &end, 10);
+            std::string frameText = colon == std::string::npos ? std::string() : v.substr(0, colon);
+            long f = colon == std::string::npos ? -1 : std::strtol(frameText.c_str(), &end, 10);
             if (colon == std::string::npos || colon == 0 || !end || *end || f < 1 || colon + 1 >= v.size()) {
                 error = "--screenshot: expected FRAME:PATH with FRAME from 1, found \"" + v + "\"";
                 return false;
