@@ -14,14 +14,20 @@ function(strike_apply_settings target)
   endif()
 endfunction()
 
-# strike_library(NAME DIRS dir... DEPS target...): a static library of every .cpp in the folders.
-function(strike_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+# strike_collect_sources(OUT dir...): every .cpp below the folders (relative to the source root).
+function(strike_collect_sources out)
   set(sources)
-  foreach(dir ${ARG_DIRS})
+  foreach(dir ${ARGN})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# strike_library(NAME DIRS dir... DEPS target...): a static library of every .cpp in the folders.
+function(strike_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  strike_collect_sources(sources ${ARG_DIRS})
   if(NOT sources)
     # A module whose sources have not landed yet still links.
     set(stub ${CMAKE_BINARY_DIR}/stubs/${name}_stub.cpp)
@@ -36,11 +42,7 @@ endfunction()
 # strike_test(NAME DIRS dir... DEPS target...): one GoogleTest program of the folders' .cpp files.
 function(strike_test name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
-  set(sources)
-  foreach(dir ${ARG_DIRS})
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
+  strike_collect_sources(sources ${ARG_DIRS})
   if(NOT sources)
     return()
   endif()
