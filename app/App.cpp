@@ -289,6 +289,12 @@ int App::Run(const char* argv0) {
     engine::Renderer renderer(engine, *device);
     engine::UiRenderer ui(engine);
     engine::GuiLayer gui(engine, *device);
+    // Declared last, so it runs first on the way out: every object goes while the device and the
+    // subsystems its components may reach in OnDestroy still exist.
+    struct ObjectsFirst {
+        engine::Engine& engine;
+        ~ObjectsFirst() { engine.DestroyAllObjects(); }
+    } objectsFirst{engine};
 
     std::string scene = m_options.scene;
     if (scene.empty()) {

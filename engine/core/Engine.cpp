@@ -28,10 +28,17 @@ Engine::Engine() {
 
 Engine::~Engine() {
     // Destroy objects while the engine is still current, so components can reach it.
+    DestroyAllObjects();
+    t_current = m_previous;
+}
+
+void Engine::DestroyAllObjects() {
+    Engine* previous = t_current;
+    t_current = this;
     for (auto& o : m_objects)
         if (!o->m_transform.parent()) RequestDestroy(o.get());
     FlushDestroyed();
-    t_current = m_previous;
+    t_current = previous ? previous : this;
 }
 
 Engine& Engine::Current() {

@@ -110,6 +110,9 @@ public:
     void RequestDestroy(Component* component);
     /// Removes destroyed objects and components now (the end of a frame does this).
     void FlushDestroyed();
+    /// Destroys every object now, survivors included; for shutting down while the subsystems and
+    /// the device still exist (components may reach them in OnDestroy).
+    void DestroyAllObjects();
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return m_objects; }
     void RootObjects(const Scene* scene, std::vector<SceneObject*>& out) const;
 

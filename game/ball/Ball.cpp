@@ -1,6 +1,7 @@
 #include "game/ball/Ball.h"
 
 #include "engine/core/Clock.h"
+#include "engine/core/EventLog.h"
 #include "engine/core/Mesh.h"  // Bounds, used by the collider header
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
@@ -221,6 +222,8 @@ bool Ball::BlowEnemy() {
 void Ball::HitEnemy(Enemy* enemy, Vector3 pos) {
     if (!enemy) return;
     enemy->HitBall(pos);
+    if (engine::EventLog::enabled())
+        engine::EventLog::Emit("defender_knocked", {{"defender", enemy->sceneObject()->name()}, {"shootLevel", m_shootLevel}});
     if (!m_hitEffectTemplate.empty()) {
         if (engine::SceneObject* effect = engine::SceneFiles::InstantiateTemplate(m_hitEffectTemplate))
             effect->transform()->SetPositionAndRotation(pos, engine::Quaternion::Identity());
