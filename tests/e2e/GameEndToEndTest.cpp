@@ -123,6 +123,15 @@ TEST(GameEndToEnd, ScriptedShotScoresAndATapLoadsTheNextStage) {
     EXPECT_GT(sky[2], sky[0] + 0.2f);      // blue
     EXPECT_GT(pitch[1], pitch[0] + 0.2f);  // green
     EXPECT_GT(aim.Share(300, 600, 420, 1050, 1, 1, 1, 0.15f), 0.004f);  // white dashes and the attacker's shorts
+    // The pass in flight: the camera follows the ball over the pitch; the gauge is still empty
+    // (level 0) until the pass is received.
+    Image pass;
+    ASSERT_TRUE(pass.Load(Temp("pass.png")));
+    float ground[3];
+    pass.Mean(0, 900, 720, 1100, ground);
+    EXPECT_GT(ground[1], ground[0] + 0.2f);
+    EXPECT_LT(pass.Share(160, 1160, 560, 1200, 1.0f, 0.4f, 0.15f, 0.2f), 0.01f);
+    EXPECT_GT(pass.Share(160, 1160, 560, 1200, 0.09f, 0.13f, 0.13f, 0.12f), 0.3f);
     // The goal: the gauge shows level 1 (its orange fill), the big yellow text is up.
     Image goalShot;
     ASSERT_TRUE(goalShot.Load(Temp("goal.png")));
@@ -141,6 +150,34 @@ TEST(GameEndToEnd, PassIntoAStandingDefenderLosesAndATapRetriesTheSameStage) {
             EXPECT_EQ(e["stage"], 0);
         }
     }
+}
+
+TEST(GameEndToEnd, BlowTestModeKnocksTheDefenderAwayInsteadOfLosing) {
+    // The game scene with the blow test switch on, in a copy of the content.
+    std::string content = Temp("blow_content");
+    std::system(("rm -rf \"" + content + "\" && cp -r \"" STRIKE_CONTENT_DIR "\" \"" + content + "\"").c_str());
+    std::string gamePath = content + "/scenes/Game.json";
+    nlohmann::json game = nlohmann::json::parse(std::ifstream(gamePath));
+    for (auto& o : game["objects"])
+        if (o.contains("components"))
+            for (auto& c : o["components"])
+                if (c["type"] == "GameManager") c["m_isBlowTestMode"] = true;
+    std::ofstream(gamePath) << game.dump(1);
+    std::string shots = "--screenshot 160:" + Temp("knock_before.png") + " --screenshot 200:" + Temp("knock_after.png");
+    GameRun run = RunGame("blow", "--content \"" + content + "\" --input-mode 1 --frames 260 --script \"" + Script("defender_stage0.json") + "\" " + shots);
+    ASSERT_EQ(run.exitCode, 0);
+    const nlohmann::json* knock = run.First("defender_knocked");
+    ASSERT_NE(knock, nullptr);
+    EXPECT_EQ((*knock)["defender"], "D1");
+    EXPECT_EQ(run.Count("game_over"), 0);
+    // The red shirt holds the ball in front of the camera, then is blown out of that spot.
+    Image before, after;
+    ASSERT_TRUE(before.Load(Temp("knock_before.png")));
+    ASSERT_TRUE(after.Load(Temp("knock_after.png")));
+    float redBefore = before.Share(330, 960, 470, 1060, 0.9f, 0.17f, 0.14f, 0.2f);
+    float redAfter = after.Share(330, 960, 470, 1060, 0.9f, 0.17f, 0.14f, 0.2f);
+    EXPECT_GT(redBefore, 0.02f);
+    EXPECT_LT(redAfter, redBefore * 0.5f);
 }
 
 TEST(GameEndToEnd, AutoplayClearsTheFirstStage) {
