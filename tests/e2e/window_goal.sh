@@ -44,7 +44,7 @@ sleep 1.5
 drag 360 896 360 932           # a medium pass straight to the second attacker
 wait_for '"pass_received"' 60
 sleep 1.5
-drag 360 896 0 896             # the shot, turned to the left corner
+drag 360 896 62 896            # the shot, turned toward the far corner
 wait_for '"goal"' 30
 if [ -n "$SHOT" ]; then
   sleep 1.2
