@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "bench/support/AllocationCounter.h"
@@ -35,7 +36,7 @@ struct HeadlessGame {
 
     explicit HeadlessGame(int inputMode) {
         device.SetScreenSize({720, 1280});
-        device.SetPersistentDataPath("/tmp");
+        device.SetPersistentDataPath(std::filesystem::temp_directory_path().string());
         BaseSystem::InitializeSystem::ClearStartupSteps();
         BaseSystem::InitializeSystem::AddStartupStep([] { StageLoader::Create(); });
         BaseSystem::InitializeSystem::AddStartupStep([] { GameData::Create(); });
