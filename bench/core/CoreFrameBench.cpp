@@ -59,6 +59,34 @@ void BM_CoreFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CoreFrame)->Unit(benchmark::kMicrosecond);
 
+class Kicker : public engine::Component {
+public:
+    engine::FrameTask Co_Kick(float seconds) {
+        co_await engine::WaitSeconds{seconds};
+        ++kicks;
+    }
+    int kicks = 0;
+};
+
+// A task started and ended per frame, as a kick or a run is: its frame comes from the task pool.
+void BM_TaskStartPerFrame(benchmark::State& state) {
+    engine::Engine engine;
+    auto* kicker = engine.CreateObject("Kicker")->AddComponent<Kicker>();
+    for (int i = 0; i < 10; ++i) {
+        kicker->StartTask(kicker->Co_Kick(0.0f));
+        engine.Frame(1.0f / 60.0f);
+    }
+    uint64_t frames = 0;
+    strike::bench::AllocationScope allocations;
+    for (auto _ : state) {
+        kicker->StartTask(kicker->Co_Kick(0.0f));
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["allocs_per_task"] = static_cast<double>(allocations.count()) / static_cast<double>(frames);
+}
+BENCHMARK(BM_TaskStartPerFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -18,6 +18,51 @@ namespace engine {
 // at once, in the same frame, as a parent waiting on its child expects. Waits are never over in
 // the frame they were set in, so a task resumes at most once per frame for each of its waits.
 
+namespace {
+constexpr std::size_t FRAME_GRANULE = 64;
+constexpr std::size_t FRAME_POOLED_MAX = 4096;
+constexpr std::size_t FRAME_CLASSES = FRAME_POOLED_MAX / FRAME_GRANULE + 1;
+struct FreeFrame {
+    FreeFrame* next;
+};
+// One thread runs an engine; each thread keeps its own lists.
+thread_local FreeFrame* t_freeFrames[FRAME_CLASSES] = {};
+}  // namespace
+
+// Under the address sanitizer frames go straight to the heap, so a frame used after its task
+// ended is still reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool POOL_FRAMES = false;
+#else
+constexpr bool POOL_FRAMES = true;
+#endif
+
+void* FrameTask::promise_type::operator new(std::size_t size) {
+    if (!POOL_FRAMES) return ::operator new(size);
+    std::size_t cls = (size + FRAME_GRANULE - 1) / FRAME_GRANULE;
+    if (cls >= FRAME_CLASSES) return ::operator new(size);
+    if (FreeFrame* f = t_freeFrames[cls]) {
+        t_freeFrames[cls] = f->next;
+        return f;
+    }
+    return ::operator new(cls * FRAME_GRANULE);
+}
+
+void FrameTask::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!POOL_FRAMES) {
+        ::operator delete(frame);
+        return;
+    }
+    std::size_t cls = (size + FRAME_GRANULE - 1) / FRAME_GRANULE;
+    if (cls >= FRAME_CLASSES) {
+        ::operator delete(frame);
+        return;
+    }
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = t_freeFrames[cls];
+    t_freeFrames[cls] = f;
+}
+
 void FrameTask::promise_type::unhandled_exception() {
     try {
         throw;
