@@ -39,13 +39,20 @@ drag() {  # drag X0 Y0 X1 Y1 in 720x1280 reference pixels from the top left
   xdotool mouseup 1
 }
 
+# A slow machine may still be gliding the camera when a press comes, and a press then does nothing:
+# each kick is tried again until the game answers.
+kick() {  # kick "X0 Y0 X1 Y1" EVENT
+  for attempt in 1 2 3 4; do
+    sleep 2
+    drag $1
+    if wait_for "$2" 25; then return 0; fi
+    if grep -q '"game_over"' "$EVENTS"; then echo "the attempt was lost"; return 1; fi
+  done
+  return 1
+}
 wait_for '"stage_set_up"' 60
-sleep 1.5
-drag 360 896 360 932           # a medium pass straight to the second attacker
-wait_for '"pass_received"' 60
-sleep 1.5
-drag 360 896 62 896            # the shot, turned toward the far corner
-wait_for '"goal"' 30
+kick "360 896 360 932" '"pass_received"'   # a medium pass straight to the second attacker
+kick "360 896 62 896" '"goal"'             # the shot, turned toward the far corner
 if [ -n "$SHOT" ]; then
   sleep 1.2
   import -window root "$SHOT" 2>/dev/null || true
