@@ -89,14 +89,18 @@ void BM_AutoplayTurns(benchmark::State& state) {
     HeadlessGame game(strike::AutoPlayer::INPUT_MODE);
     strike::AutoPlayer player;
     game.Frames(60);
-    // Scene loads (a retry or the next stage) allocate by nature; count them apart from the play.
+    // Scene loads (a retry or the next stage) allocate by nature, and so do the first frames of
+    // what they loaded (bindings, material instances); count those apart from the play.
+    constexpr int SETTLE_AFTER_LOAD = 5;
     uint64_t frames = 0, loadFrames = 0, playAllocs = 0, framesWithAllocs = 0;
+    int sinceLoad = SETTLE_AFTER_LOAD;
     for (auto _ : state) {
         int loads = game.scenes.loadCount();
         strike::bench::AllocationScope frame;
         player.Update(game.device);
         game.Frames(1);
-        if (game.scenes.loadCount() != loads) {
+        if (game.scenes.loadCount() != loads) sinceLoad = 0;
+        if (sinceLoad++ < SETTLE_AFTER_LOAD) {
             ++loadFrames;
             continue;
         }
