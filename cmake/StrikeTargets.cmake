@@ -14,6 +14,14 @@ function(strike_apply_settings target)
   endif()
 endfunction()
 
+# Heavy standard and JSON headers compiled once per target.
+option(STRIKE_PCH "Precompile the heavy common headers" ON)
+function(strike_precompile target)
+  if(STRIKE_PCH)
+    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional> <map>)
+  endif()
+endfunction()
+
 # strike_collect_sources(OUT dir...): every .cpp below the folders (relative to the source root).
 function(strike_collect_sources out)
   set(sources)
@@ -36,6 +44,7 @@ function(strike_library name)
   endif()
   add_library(${name} STATIC ${sources})
   strike_apply_settings(${name})
+  strike_precompile(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
@@ -48,6 +57,8 @@ function(strike_test name)
   endif()
   add_executable(${name} ${sources})
   strike_apply_settings(${name})
+  strike_precompile(${name})
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock strike_test_support)
   target_compile_definitions(${name} PRIVATE STRIKE_CONTENT_DIR="${STRIKE_CONTENT_DIR}"
                                              STRIKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
