@@ -1,7 +1,11 @@
 # Helpers that give every target of ours the same language level, warnings and include root.
 
-# -Wrestrict: g++ 12 reports false overlaps inside std::string at -O3 (its bug 105329).
-set(STRIKE_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers -Wno-restrict)
+set(STRIKE_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 at -O3 reports overlaps, sizes and bounds inside std::string that are not there (its
+  # bugs 105329, 105651 and friends); the sanitizer build checks bounds at run time instead.
+  list(APPEND STRIKE_WARNINGS -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
+endif()
 if(STRIKE_WERROR)
   list(APPEND STRIKE_WARNINGS -Werror)
 endif()

@@ -41,7 +41,7 @@ std::string LocalSaveData::SaveFilePath() {
     std::string folder = sm_dataFolder;
     if (folder.empty() && engine::Engine::HasCurrent())
         if (auto* device = engine::Engine::Current().FindSubsystem<engine::Device>()) folder = device->persistentDataPath();
-    if (folder.empty()) folder = ".";
+    if (folder.empty()) folder.push_back('.');  // (an assignment of "." here trips g++ 12's -O3 string warnings)
     return folder + SAVEDATA_FILE_NAME;
 }
 

@@ -12,6 +12,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Gl.h"
+#include "engine/render/Gui.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiRenderer.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"
@@ -114,6 +119,44 @@ void BM_AutoplayTurns(benchmark::State& state) {
     state.counters["turns"] = player.turnsPlayed();
 }
 BENCHMARK(BM_AutoplayTurns)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The game drawn offscreen at 720 x 1280 (3D, UI canvases, GUI) while the stage waits for a press,
+// and the same frame with nothing drawn: the ratio is the price of drawing on this GL.
+void RenderedFrames(benchmark::State& state, bool draw) {
+    Prepare();
+    engine::OffscreenContext context(720, 1280);
+    if (!context.ok()) {
+        state.SkipWithError("no offscreen GL context");
+        return;
+    }
+    context.MakeCurrent();
+    HeadlessGame game(-1);
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::UiRenderer> ui;
+    std::unique_ptr<engine::GuiLayer> gui;
+    if (draw) {
+        renderer = std::make_unique<engine::Renderer>(game.engine, game.device);
+        ui = std::make_unique<engine::UiRenderer>(game.engine);
+        gui = std::make_unique<engine::GuiLayer>(game.engine, game.device);
+    }
+    for (int i = 0; i < 240; ++i) {
+        game.Frames(1);
+        glFinish();
+    }
+    uint64_t frames = 0;
+    strike::bench::AllocationScope allocations;
+    for (auto _ : state) {
+        game.Frames(1);
+        glFinish();  // a frame counts once the GL has finished it
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations.count()) / static_cast<double>(frames);
+    game.engine.DestroyAllObjects();
+}
+void BM_RenderedGameFrame720x1280(benchmark::State& state) { RenderedFrames(state, true); }
+void BM_UndrawnGameFrame(benchmark::State& state) { RenderedFrames(state, false); }
+BENCHMARK(BM_RenderedGameFrame720x1280)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_UndrawnGameFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
