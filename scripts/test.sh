@@ -13,4 +13,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 JOBS="$(nproc)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTRIKE_SANITIZE=ON -DGAME_DEBUG=ON >/dev/null
 cmake --build build/asan -j "$JOBS"
+# The play command's optimised build must compile too (-O3 brings warnings of its own).
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKE_TESTS=OFF -DSTRIKE_BENCH=OFF >/dev/null
+cmake --build build/release -j "$JOBS" --target strikeline
 ctest --test-dir build/asan --output-on-failure -j "$JOBS" --timeout 600
