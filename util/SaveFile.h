@@ -1,4 +1,4 @@
-// SaveFile: the on-disk form of the key/value save store, shared by the store and the inspector.
+// SaveFile: the on-disk form of the key/value save store, shared by the store and the save file tool.
 //
 // Layout, integers little-endian: int32 IV length, the IV text, int32 payload length, the payload:
 // Base64 of the AES-128-CBC ciphertext (see SaveCrypto) of one "key=value\n" line per entry.

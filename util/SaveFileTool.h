@@ -1,8 +1,8 @@
-// SaveInspector: the save file inspector for people (the "saveinspect" tool), as a library call
+// SaveFileTool: the save file save file tool for people (the "savetool" tool), as a library call
 // so tests can drive it. It reads and writes save files with the store's own file code and key
 // setting; the key is never printed.
 //
-//   saveinspect [--project FILE] dump FILE | get FILE KEY | set FILE KEY VALUE | delete FILE KEY
+//   savetool [--project FILE] dump FILE | get FILE KEY | set FILE KEY VALUE | delete FILE KEY
 #pragma once
 
 #include <iosfwd>
@@ -11,7 +11,7 @@
 
 namespace KestrelLib {
 
-enum class InspectExit : int {
+enum class SaveToolExit : int {
     Ok = 0,
     Usage = 1,        ///< bad command line
     Missing = 2,      ///< no file at FILE
@@ -24,9 +24,9 @@ enum class InspectExit : int {
 };
 
 /// Runs one command; `args` excludes the program name. Results go to `out`, messages to `err`.
-int RunSaveInspector(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunSaveFileTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 /// The --help text, with the exit codes.
-std::string SaveInspectorHelp();
+std::string SaveFileToolHelp();
 
 }  // namespace KestrelLib

@@ -6,18 +6,18 @@
 
 #include "tests/util/SaveTestSupport.h"
 #include "util/SaveFile.h"
-#include "util/SaveInspector.h"
+#include "util/SaveFileTool.h"
 
-using KestrelLib::InspectExit;
+using KestrelLib::SaveToolExit;
 using KestrelLib::SaveEntries;
 using KestrelLib::SaveFile;
 
 namespace strike::test {
 namespace {
 
-class SaveInspectorTest : public ::testing::Test {
+class SaveFileToolTest : public ::testing::Test {
 protected:
-    SaveInspectorTest() : m_keys(TEST_KEY) {
+    SaveFileToolTest() : m_keys(TEST_KEY) {
         m_save = m_folder.File("where.bytes");
         m_project = m_folder.File("project.json");
         WriteBytes(m_project, "{ \"settings\": { \"saveKey\": \"" + TEST_KEY + "\" } }");
@@ -31,7 +31,7 @@ protected:
         args.insert(args.begin(), {"--project", m_project});
         m_out.str("");
         m_err.str("");
-        return KestrelLib::RunSaveInspector(args, m_out, m_err);
+        return KestrelLib::RunSaveFileTool(args, m_out, m_err);
     }
     SaveEntries FileEntries() {
         SaveEntries out;
@@ -45,7 +45,7 @@ protected:
     std::ostringstream m_out, m_err;
 };
 
-TEST_F(SaveInspectorTest, DumpsGetsSetsAndDeletesEntries) {
+TEST_F(SaveFileToolTest, DumpsGetsSetsAndDeletesEntries) {
     ASSERT_EQ(Run({"dump", m_save}), 0) << m_err.str();
     EXPECT_EQ(m_out.str(), "DVK=2020/09/07\ncoins=12\neq=a=b\n");
 
@@ -58,25 +58,25 @@ TEST_F(SaveInspectorTest, DumpsGetsSetsAndDeletesEntries) {
     EXPECT_EQ(FileEntries(), (SaveEntries{{"DVK", "2020/09/07"}, {"coins", "99"}, {"name", "x = y"}}));
     EXPECT_FALSE(std::filesystem::exists(SaveFile::TempPath(m_save)));
 
-    EXPECT_EQ(Run({"get", m_save, "eq"}), static_cast<int>(InspectExit::NoSuchKey));
+    EXPECT_EQ(Run({"get", m_save, "eq"}), static_cast<int>(SaveToolExit::NoSuchKey));
     EXPECT_NE(m_err.str().find("no key 'eq'"), std::string::npos) << m_err.str();
-    EXPECT_EQ(Run({"delete", m_save, "eq"}), static_cast<int>(InspectExit::NoSuchKey));
+    EXPECT_EQ(Run({"delete", m_save, "eq"}), static_cast<int>(SaveToolExit::NoSuchKey));
 }
 
-TEST_F(SaveInspectorTest, ExplainsFilesItCannotRead) {
+TEST_F(SaveFileToolTest, ExplainsFilesItCannotRead) {
     struct Case {
         std::string bytes;  // empty: no file at all
         std::string key;    // the key the tool is given
-        InspectExit expected;
+        SaveToolExit expected;
         std::string message;
     };
     const std::string good = ReadBytes(m_save);
     const Case cases[] = {
-        {"", TEST_KEY, InspectExit::Missing, "no such save file"},
-        {good.substr(0, 5), TEST_KEY, InspectExit::Damaged, "damaged"},
-        {RawSaveFile(1000, "x", 0, ""), TEST_KEY, InspectExit::Damaged, "IV length 1000"},
-        {good, OTHER_KEY, InspectExit::ForeignKey, "written with another key"},
-        {good, "short", InspectExit::NoKey, "must be 16"},
+        {"", TEST_KEY, SaveToolExit::Missing, "no such save file"},
+        {good.substr(0, 5), TEST_KEY, SaveToolExit::Damaged, "damaged"},
+        {RawSaveFile(1000, "x", 0, ""), TEST_KEY, SaveToolExit::Damaged, "IV length 1000"},
+        {good, OTHER_KEY, SaveToolExit::ForeignKey, "written with another key"},
+        {good, "short", SaveToolExit::NoKey, "must be 16"},
     };
     for (const Case& c : cases) {
         if (c.bytes.empty()) std::filesystem::remove(m_save);
@@ -94,27 +94,27 @@ TEST_F(SaveInspectorTest, ExplainsFilesItCannotRead) {
     }
 }
 
-TEST_F(SaveInspectorTest, TheEnvironmentVariableOverridesTheProjectFile) {
+TEST_F(SaveFileToolTest, TheEnvironmentVariableOverridesTheProjectFile) {
     WriteBytes(m_project, "{ \"settings\": { \"saveKey\": \"" + OTHER_KEY + "\" } }");
-    EXPECT_EQ(Run({"dump", m_save}), static_cast<int>(InspectExit::ForeignKey));
+    EXPECT_EQ(Run({"dump", m_save}), static_cast<int>(SaveToolExit::ForeignKey));
     ::setenv(SaveFile::KEY_ENVIRONMENT_VARIABLE, TEST_KEY.c_str(), 1);
     EXPECT_EQ(Run({"dump", m_save}), 0) << m_err.str();
 }
 
-TEST_F(SaveInspectorTest, RefusesBadCommandLinesAndUnstorableEntries) {
+TEST_F(SaveFileToolTest, RefusesBadCommandLinesAndUnstorableEntries) {
     const std::string before = ReadBytes(m_save);
-    EXPECT_EQ(Run({}), static_cast<int>(InspectExit::Usage));
-    EXPECT_EQ(Run({"frobnicate", m_save}), static_cast<int>(InspectExit::Usage));
-    EXPECT_EQ(Run({"get", m_save}), static_cast<int>(InspectExit::Usage));
-    EXPECT_EQ(Run({"set", m_save, "a=b", "v"}), static_cast<int>(InspectExit::Refused));
-    EXPECT_EQ(Run({"set", m_save, "k", "two\nlines"}), static_cast<int>(InspectExit::Refused));
+    EXPECT_EQ(Run({}), static_cast<int>(SaveToolExit::Usage));
+    EXPECT_EQ(Run({"frobnicate", m_save}), static_cast<int>(SaveToolExit::Usage));
+    EXPECT_EQ(Run({"get", m_save}), static_cast<int>(SaveToolExit::Usage));
+    EXPECT_EQ(Run({"set", m_save, "a=b", "v"}), static_cast<int>(SaveToolExit::Refused));
+    EXPECT_EQ(Run({"set", m_save, "k", "two\nlines"}), static_cast<int>(SaveToolExit::Refused));
     EXPECT_EQ(ReadBytes(m_save), before);
 
     EXPECT_EQ(Run({"--help"}), 0);
     for (const char* code : {"  2  ", "  4  ", "  8  "}) EXPECT_NE(m_out.str().find(code), std::string::npos) << code;
 }
 
-TEST_F(SaveInspectorTest, NotesAFileOfAnotherDataVersion) {
+TEST_F(SaveFileToolTest, NotesAFileOfAnotherDataVersion) {
     std::string error;
     ASSERT_TRUE(SaveFile::Write(m_save, TEST_KEY, {{"DVK", "2019/01/01"}}, error));
     EXPECT_EQ(Run({"dump", m_save}), 0);

@@ -1,4 +1,4 @@
-#include "util/SaveInspector.h"
+#include "util/SaveFileTool.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +13,11 @@ namespace {
 
 constexpr const char* DEFAULT_PROJECT_FILE = "content/project.json";
 
-int Code(InspectExit e) { return static_cast<int>(e); }
+int Code(SaveToolExit e) { return static_cast<int>(e); }
 
 int Usage(std::ostream& err, const std::string& message) {
-    err << "saveinspect: " << message << "\n" << "Run 'saveinspect --help' for the usage.\n";
-    return Code(InspectExit::Usage);
+    err << "savetool: " << message << "\n" << "Run 'savetool --help' for the usage.\n";
+    return Code(SaveToolExit::Usage);
 }
 
 // The key: the environment variable, else the "saveKey" setting of the project file.
@@ -29,14 +29,14 @@ bool ResolveKey(const std::string& projectFile, bool projectGiven, std::string& 
         if (projectGiven || std::filesystem::exists(projectFile, ec)) {
             std::string error;
             if (!engine::ProjectSettings::Load(projectFile, error)) {
-                err << "saveinspect: cannot read the project settings: " << error << "\n";
+                err << "savetool: cannot read the project settings: " << error << "\n";
                 return false;
             }
         }
         key = SaveFile::ConfiguredKey();
     }
     if (std::string why = SaveFile::CheckKey(key); !why.empty()) {
-        err << "saveinspect: " << why << "\n";
+        err << "savetool: " << why << "\n";
         return false;
     }
     return true;
@@ -45,31 +45,31 @@ bool ResolveKey(const std::string& projectFile, bool projectGiven, std::string& 
 int LoadOrExplain(const std::string& file, const std::string& key, SaveEntries& entries, std::ostream& err) {
     const SaveLoadResult r = SaveFile::Read(file, key, entries);
     switch (r.status) {
-        case SaveLoadStatus::Ok: return Code(InspectExit::Ok);
-        case SaveLoadStatus::Missing: err << "saveinspect: " << file << ": no such save file\n"; return Code(InspectExit::Missing);
+        case SaveLoadStatus::Ok: return Code(SaveToolExit::Ok);
+        case SaveLoadStatus::Missing: err << "savetool: " << file << ": no such save file\n"; return Code(SaveToolExit::Missing);
         case SaveLoadStatus::Unreadable:
-        case SaveLoadStatus::Damaged: err << "saveinspect: damaged or unreadable save file: " << r.detail << "\n"; return Code(InspectExit::Damaged);
+        case SaveLoadStatus::Damaged: err << "savetool: damaged or unreadable save file: " << r.detail << "\n"; return Code(SaveToolExit::Damaged);
         case SaveLoadStatus::Undecryptable:
-            err << "saveinspect: " << file << " cannot be decrypted with the configured key: it was written with another key, or its ciphertext is damaged\n";
-            return Code(InspectExit::ForeignKey);
-        case SaveLoadStatus::NoKey: err << "saveinspect: " << r.detail << "\n"; return Code(InspectExit::NoKey);
+            err << "savetool: " << file << " cannot be decrypted with the configured key: it was written with another key, or its ciphertext is damaged\n";
+            return Code(SaveToolExit::ForeignKey);
+        case SaveLoadStatus::NoKey: err << "savetool: " << r.detail << "\n"; return Code(SaveToolExit::NoKey);
     }
-    return Code(InspectExit::Damaged);
+    return Code(SaveToolExit::Damaged);
 }
 
 int Store(const std::string& file, const std::string& key, const SaveEntries& entries, std::ostream& err) {
     std::string error;
     if (!SaveFile::Write(file, key, entries, error)) {
-        err << "saveinspect: the file was not changed: " << error << "\n";
-        return Code(InspectExit::WriteFailed);
+        err << "savetool: the file was not changed: " << error << "\n";
+        return Code(SaveToolExit::WriteFailed);
     }
-    return Code(InspectExit::Ok);
+    return Code(SaveToolExit::Ok);
 }
 
 }  // namespace
 
-std::string SaveInspectorHelp() {
-    return "Usage: saveinspect [--project FILE] COMMAND SAVEFILE [ARGS]\n"
+std::string SaveFileToolHelp() {
+    return "Usage: savetool [--project FILE] COMMAND SAVEFILE [ARGS]\n"
            "Reads and edits an encrypted save file (such as where.bytes in the persistent data folder).\n"
            "\n"
            "Commands:\n"
@@ -94,14 +94,14 @@ std::string SaveInspectorHelp() {
            "  8  the key or value cannot be stored (a key with \"=\" or a line feed, a value with a line feed)\n";
 }
 
-int RunSaveInspector(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunSaveFileTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::vector<std::string> words;
     std::string projectFile = DEFAULT_PROJECT_FILE;
     bool projectGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
-            out << SaveInspectorHelp();
-            return Code(InspectExit::Ok);
+            out << SaveFileToolHelp();
+            return Code(SaveToolExit::Ok);
         }
         if (args[i] == "--project") {
             if (i + 1 >= args.size()) return Usage(err, "--project needs a file");
@@ -119,7 +119,7 @@ int RunSaveInspector(const std::vector<std::string>& args, std::ostream& out, st
     const std::string& file = words[1];
 
     std::string key;
-    if (!ResolveKey(projectFile, projectGiven, key, err)) return Code(InspectExit::NoKey);
+    if (!ResolveKey(projectFile, projectGiven, key, err)) return Code(SaveToolExit::NoKey);
     SaveEntries entries;
     if (int code = LoadOrExplain(file, key, entries, err); code != 0) return code;
 
@@ -127,31 +127,31 @@ int RunSaveInspector(const std::vector<std::string>& args, std::ostream& out, st
         for (const auto& [k, v] : entries) out << k << '=' << v << '\n';
         auto version = entries.find(LocalSaveData::DATA_VERSION_KEY);
         if (version == entries.end() || version->second != LocalSaveData::DATA_VERSION_VALUE)
-            err << "saveinspect: note: the data version is not " << LocalSaveData::DATA_VERSION_VALUE
+            err << "savetool: note: the data version is not " << LocalSaveData::DATA_VERSION_VALUE
                 << "; the game discards this file's contents at start-up\n";
-        return Code(InspectExit::Ok);
+        return Code(SaveToolExit::Ok);
     }
     const std::string& entryKey = words[2];
     if (command == "get") {
         auto it = entries.find(entryKey);
         if (it == entries.end()) {
-            err << "saveinspect: " << file << " has no key '" << entryKey << "'\n";
-            return Code(InspectExit::NoSuchKey);
+            err << "savetool: " << file << " has no key '" << entryKey << "'\n";
+            return Code(SaveToolExit::NoSuchKey);
         }
         out << it->second << '\n';
-        return Code(InspectExit::Ok);
+        return Code(SaveToolExit::Ok);
     }
     if (command == "delete") {
         if (entries.erase(entryKey) == 0) {
-            err << "saveinspect: " << file << " has no key '" << entryKey << "'\n";
-            return Code(InspectExit::NoSuchKey);
+            err << "savetool: " << file << " has no key '" << entryKey << "'\n";
+            return Code(SaveToolExit::NoSuchKey);
         }
         return Store(file, key, entries, err);
     }
     const std::string& value = words[3];
     if (!SaveFile::IsStorableKey(entryKey) || !SaveFile::IsStorableValue(value)) {
-        err << "saveinspect: refused: keys and values must be UTF-8 text; keys cannot contain \"=\" or a line feed, values cannot contain a line feed\n";
-        return Code(InspectExit::Refused);
+        err << "savetool: refused: keys and values must be UTF-8 text; keys cannot contain \"=\" or a line feed, values cannot contain a line feed\n";
+        return Code(SaveToolExit::Refused);
     }
     entries.insert_or_assign(entryKey, value);
     return Store(file, key, entries, err);
