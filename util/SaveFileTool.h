@@ -1,4 +1,4 @@
-// SaveFileTool: the save file save file tool for people (the "savetool" tool), as a library call
+// SaveFileTool: the command-line reader and editor of save files for people ("savetool"), as a library call
 // so tests can drive it. It reads and writes save files with the store's own file code and key
 // setting; the key is never printed.
 //
