@@ -5,43 +5,19 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/core/TextFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlProgram.h"
 #include "engine/platform/RenderContext.h"
 #include "engine/scene/SceneFile.h"
 
 namespace engine {
 namespace {
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 std::map<std::string, std::unique_ptr<Shader>, std::less<>>& Registry() {
     static std::map<std::string, std::unique_ptr<Shader>, std::less<>> shaders;
     return shaders;
-}
-
-GLuint CompileStage(GLenum stage, const std::string& source, const std::string& what) {
-    GLuint s = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
-        Log::Error("shader " + what + " does not compile: " + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
 }
 
 Shader::Builtin BuiltinOf(const std::string& n) {
@@ -65,7 +41,7 @@ Shader* Shader::Find(std::string_view name) {
     if (it != reg.end()) return it->second.get();
     std::string base = SceneFiles::ContentPath("shaders/" + std::string(name));
     std::string vs, fs;
-    if (!ReadFile(base + ".vert", vs) || !ReadFile(base + ".frag", fs)) {
+    if (!ReadTextFile(base + ".vert", vs) || !ReadTextFile(base + ".frag", fs)) {
         Log::Error("shader \"" + std::string(name) + "\": cannot read " + base + ".vert / .frag");
         reg.emplace(std::string(name), nullptr);
         return nullptr;
@@ -139,32 +115,8 @@ bool Shader::Use() {
 }
 
 bool Shader::Compile() {
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, m_vertex, "\"" + m_name + "\" (vertex)");
-    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, m_fragment, "\"" + m_name + "\" (fragment)");
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, vs);
-    glAttachShader(prog, fs);
-    glBindAttribLocation(prog, 0, "a_position");
-    glBindAttribLocation(prog, 1, "a_normal");
-    glBindAttribLocation(prog, 2, "a_uv");
-    glBindAttribLocation(prog, 3, "a_color");
-    glLinkProgram(prog);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(prog, sizeof(log) - 1, nullptr, log);
-        Log::Error("shader \"" + m_name + "\" does not link: " + log);
-        glDeleteProgram(prog);
-        return false;
-    }
+    GLuint prog = LinkGlProgram(m_vertex, m_fragment, {"a_position", "a_normal", "a_uv", "a_color"}, m_name);
+    if (!prog) return false;
     m_program = prog;
     m_uniforms.clear();
     GLint count = 0;

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/TextFile.h"
 #include "engine/scene/SceneFile.h"
 
 namespace engine::Resources {
@@ -22,12 +23,7 @@ bool LoadText(std::string_view path, std::string& out) {
     // Resource paths name files below the resources folder only.
     if (path.find("..") != std::string_view::npos || (!path.empty() && path[0] == '/')) return false;
     for (const char* ext : {".txt", ".csv", ".bytes", ""}) {
-        std::ifstream in(SceneFiles::ContentPath("resources/" + std::string(path) + ext), std::ios::binary);
-        if (!in) continue;
-        std::stringstream ss;
-        ss << in.rdbuf();
-        out = ss.str();
-        return true;
+        if (ReadTextFile(SceneFiles::ContentPath("resources/" + std::string(path) + ext), out)) return true;
     }
     return false;
 }

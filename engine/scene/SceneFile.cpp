@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/TextFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -257,14 +258,11 @@ const std::string& ContentRoot() { return g_contentRoot; }
 std::string ContentPath(std::string_view relative) { return g_contentRoot + "/" + std::string(relative); }
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadTextFile(path, text)) {
         error = path + ": cannot open the file";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
     try {
         out = Json::parse(text);
     } catch (const Json::parse_error& e) {

@@ -1,8 +1,6 @@
 #include "engine/ui/UiRenderer.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -13,38 +11,10 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiTree.h"
+#include "engine/core/TextFile.h"
+#include "engine/render/GlProgram.h"
 
 namespace engine {
-
-namespace {
-
-bool ReadText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
-GLuint CompileStage(GLenum kind, const std::string& source, const std::string& file) {
-    GLuint s = glCreateShader(kind);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error("UiRenderer: \"" + file + "\" does not compile: " + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-}  // namespace
 
 UiRenderer::UiRenderer(Engine& engine) : m_engine(engine) {
     m_canvases.reserve(16);
@@ -103,29 +73,12 @@ bool UiRenderer::EnsureGpu() {
     const std::string vertPath = SceneFiles::ContentPath("shaders/ui_default.vert");
     const std::string fragPath = SceneFiles::ContentPath("shaders/ui_default.frag");
     std::string vs, fs;
-    if (!ReadText(vertPath, vs) || !ReadText(fragPath, fs)) {
+    if (!ReadTextFile(vertPath, vs) || !ReadTextFile(fragPath, fs)) {
         Log::Error("UiRenderer: cannot read the UI shader \"shaders/ui_default.vert\" / \".frag\" under the content root");
         return false;
     }
-    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, "shaders/ui_default.vert");
-    GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, "shaders/ui_default.frag");
-    if (!v || !f) return false;
-    GLuint prog = glCreateProgram();
-    glAttachShader(prog, v);
-    glAttachShader(prog, f);
-    glBindAttribLocation(prog, 0, "a_position");
-    glBindAttribLocation(prog, 1, "a_uv");
-    glBindAttribLocation(prog, 2, "a_color");
-    glLinkProgram(prog);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        Log::Error("UiRenderer: the UI shader \"shaders/ui_default\" does not link");
-        glDeleteProgram(prog);
-        return false;
-    }
+    GLuint prog = LinkGlProgram(vs, fs, {"a_position", "a_uv", "a_color"}, "shaders/ui_default");
+    if (!prog) return false;
     m_program = prog;
     m_uProjection = glGetUniformLocation(prog, "u_projection");
     m_uTexture = glGetUniformLocation(prog, "u_texture");
