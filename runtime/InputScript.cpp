@@ -6,19 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/TextFile.h"
 #include "engine/platform/HeadlessDevice.h"
 
 namespace strike {
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::ReadTextFile(path, text)) {
         error = path + ": cannot open the script";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, error);
+    return Parse(text, path, error);
 }
 
 bool InputScript::Parse(const std::string& text, const std::string& source, std::string& error) {

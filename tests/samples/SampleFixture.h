@@ -6,19 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/anim/AnimTypes.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Gui.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/UiInput.h"
-#include "engine/ui/UiTypes.h"
-#include "frame/FrameTypes.h"
-#include "frame/SetLocalize.h"
-#include "game/GameTypes.h"
-#include "game/flow/SceneFlowTypes.h"
-#include "samples/SampleTypes.h"
+#include "runtime/AllTypes.h"
 #include "tests/frame/FrameFixture.h"
 
 namespace strike::test {
@@ -31,15 +24,7 @@ protected:
         engine::ProjectSettings settings = engine::ProjectSettings::Current();
         settings.settings["saveKey"] = "sample-tests-012";  // 16 bytes, for the save store only
         engine::ProjectSettings::SetCurrent(settings);
-        engine::RegisterPhysicsTypes();
-        engine::RegisterRenderTypes();
-        engine::RegisterUiTypes();
-        engine::RegisterAnimTypes();
-        RegisterFrameTypes();
-        RegisterLocalizeTypes();
-        RegisterGameTypes();
-        RegisterSceneFlowTypes();
-        RegisterSampleTypes();
+        strike::RegisterAllTypes();
         engine::SceneFiles::ClearCache();
         m_uiInput = std::make_unique<engine::UiInput>(*m_engine);
         m_gui = std::make_unique<engine::GuiLayer>(*m_engine, m_device);
