@@ -87,6 +87,22 @@ public:
     bool hasInjectedPointer() const { return !m_injected.empty(); }
 
 protected:
+    /// Back ends call this at the start of PollDevice: clears this frame's pointer flags and wheel,
+    /// drops touches that ended last frame and marks the rest stationary until an event moves them.
+    void BeginPoll() {
+        m_state.pointerDown = false;
+        m_state.pointerUp = false;
+        m_state.wheel = 0.0f;
+        int kept = 0;
+        for (int i = 0; i < m_state.touchCount; ++i) {
+            Touch t = m_state.touches[static_cast<size_t>(i)];
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+            t.phase = TouchPhase::Stationary;
+            t.deltaPosition = {};
+            m_state.touches[static_cast<size_t>(kept++)] = t;
+        }
+        m_state.touchCount = kept;
+    }
     /// Back ends call this at the end of PollDevice.
     void ApplyInjectedPointer() {
         if (m_injected.empty()) return;

@@ -32,19 +32,7 @@ void HeadlessDevice::QueueTouches(const std::vector<Touch>& t) { m_frames.push_b
 void HeadlessDevice::QueueWheel(float amount) { m_frames.push_back({FrameInput::Kind::Wheel, {}, amount, {}}); }
 
 void HeadlessDevice::PollDevice() {
-    m_state.pointerDown = false;
-    m_state.pointerUp = false;
-    m_state.wheel = 0.0f;
-    // Touches that ended last frame are gone; the rest become stationary unless scripted.
-    int kept = 0;
-    for (int i = 0; i < m_state.touchCount; ++i) {
-        Touch t = m_state.touches[static_cast<size_t>(i)];
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-        t.phase = TouchPhase::Stationary;
-        t.deltaPosition = {};
-        m_state.touches[static_cast<size_t>(kept++)] = t;
-    }
-    m_state.touchCount = kept;
+    BeginPoll();
     if (m_frames.empty()) {
         ApplyInjectedPointer();
         return;

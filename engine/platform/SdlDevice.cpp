@@ -134,19 +134,7 @@ void SdlDevice::UpdateSizes() {
 void SdlDevice::PollDevice() {
     if (!m_ok) return;
     DeviceState& s = m_state;
-    s.pointerDown = false;
-    s.pointerUp = false;
-    s.wheel = 0;
-    // Touches: ended ones leave, the rest are stationary unless an event moves them.
-    int kept = 0;
-    for (int i = 0; i < s.touchCount; ++i) {
-        Touch t = s.touches[static_cast<size_t>(i)];
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-        t.phase = TouchPhase::Stationary;
-        t.deltaPosition = {};
-        s.touches[static_cast<size_t>(kept++)] = t;
-    }
-    s.touchCount = kept;
+    BeginPoll();
     auto* window = static_cast<SDL_Window*>(m_window);
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window, &ww, &wh);
