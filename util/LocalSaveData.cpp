@@ -65,10 +65,15 @@ void LocalSaveData::Load() {
         m_isFirstOpen = true;
         return;
     }
-    if (!result.ok()) {
-        // The store keeps only the data-version entry and stays marked changed, so the next save
-        // point replaces the unreadable file.
+    if (result.status == SaveLoadStatus::NoKey) {
+        // Without a key nothing can be read or written: the file stays as it is.
         engine::Log::Warning("LocalSaveData: cannot load the save file, starting empty: " + result.detail);
+        return;
+    }
+    if (!result.ok()) {
+        // The store keeps only the data-version entry and stays marked changed; the unreadable
+        // file is moved aside first, so the next save point cannot destroy what it holds.
+        KeepUnreadableFileAside(result.detail);
         return;
     }
     m_dataBox = std::move(loaded);
@@ -80,6 +85,19 @@ void LocalSaveData::Load() {
     // Still marked changed from the data-version entry: the first save point rewrites the file
     // with a new IV.
     m_update = true;
+}
+
+void LocalSaveData::KeepUnreadableFileAside(const std::string& why) {
+    std::string error;
+    if (SaveFile::KeepAside(m_path, error)) {
+        m_unreadableFileInPlace = false;
+        engine::Log::Warning("LocalSaveData: cannot load the save file (" + why + "); kept it as " +
+                             SaveFile::BadPath(m_path) + " and starting empty");
+        return;
+    }
+    m_unreadableFileInPlace = true;
+    engine::Log::Error("LocalSaveData: cannot load the save file (" + why + ") and cannot keep it aside (" + error +
+                       "); the store will not overwrite it");
 }
 
 void LocalSaveData::SetString(const std::string& key, const std::string& value) {
@@ -141,6 +159,15 @@ void LocalSaveData::Reset() {
 void LocalSaveData::Save() {
     if (m_inert || !m_update) return;
     std::string error;
+    if (m_unreadableFileInPlace) {
+        // Another try at moving the unreadable file aside; the save waits until it succeeds.
+        if (!SaveFile::KeepAside(m_path, error)) {
+            engine::Log::Warning("LocalSaveData: the save waits: the unreadable save file is still in place: " + error);
+            return;
+        }
+        m_unreadableFileInPlace = false;
+        engine::Log::Warning("LocalSaveData: kept the unreadable save file as " + SaveFile::BadPath(m_path));
+    }
     if (!SaveFile::Write(m_path, SaveFile::ConfiguredKey(), m_dataBox, error)) {
         engine::Log::Warning("LocalSaveData: the save failed and will be retried at the next save point: " + error);
         return;

@@ -4,7 +4,10 @@
 // The store loads its file when created, marks itself changed on every edit and writes the whole
 // map back at the save points: focus loss, quit, its own destruction, Reset() and Save(). A file
 // that is missing, unreadable or of another data version leaves the store holding only the
-// data-version entry; the next save point replaces it. Main thread only.
+// data-version entry; the next save point replaces it. An unreadable file (damaged, truncated,
+// written with another key, a symbolic link) is first moved to "where.bytes.bad" (the newest one
+// replaces an older one), and the log says so once; while it cannot be moved the store does not
+// save over it. Main thread only.
 #pragma once
 
 #include <map>
@@ -35,7 +38,7 @@ public:
 
     void Alive() {}
 
-    /// Adds or replaces an entry and marks the store changed. A key containing "=" or a line feed,
+    /// Adds or replaces an entry and marks the store changed. A key containing "=", NUL or a line feed,
     /// a value containing a line feed, or text that is not UTF-8 could not be read back: it is
     /// refused with a warning and nothing changes.
     void SetString(const std::string& key, const std::string& value);
@@ -86,6 +89,7 @@ public:
 
 private:
     void Load();
+    void KeepUnreadableFileAside(const std::string& why);
 
     static engine::Ref<LocalSaveData> sm_instance;
     static std::string sm_dataFolder;
@@ -94,6 +98,7 @@ private:
     std::string m_path;
     bool m_update = false;
     bool m_isFirstOpen = false;
+    bool m_unreadableFileInPlace = false;  // an unreadable file that could not be moved aside yet
     bool m_inert = false;  // a second store, refused at creation: it never touches the file
 };
 

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "engine/scene/ProjectSettings.h"
@@ -50,7 +53,7 @@ bool SaveFile::IsValidUtf8(std::string_view s) {
 }
 
 bool SaveFile::IsStorableKey(std::string_view key) {
-    return key.find_first_of("=\n") == std::string_view::npos && IsValidUtf8(key);
+    return key.find_first_of(std::string_view("=\n\0", 3)) == std::string_view::npos && IsValidUtf8(key);
 }
 
 bool SaveFile::IsStorableValue(std::string_view value) {
@@ -61,21 +64,75 @@ namespace {
 
 SaveLoadResult Fail(SaveLoadStatus status, std::string detail) { return {status, std::move(detail)}; }
 
-// Writes all bytes to `path`, flushes them to the disk and closes the file.
-bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+bool IsSymlink(const std::string& path) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec));
+}
+
+std::string LinkRefusal(const std::string& path) {
+    return path + " is a symbolic link; the save store neither replaces links nor writes through them";
+}
+
+// Writes all bytes to the open file, syncs them to the disk and closes it.
+bool WriteAndClose(int fd, const std::string& path, const std::string& bytes, std::string& error) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = "cannot write " + path + ": " + ErrnoText(n < 0 ? errno : ENOSPC);
+            ::close(fd);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        error = "cannot sync " + path + " to the disk: " + ErrnoText(errno);
+        ::close(fd);
         return false;
     }
-    errno = 0;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = ok && std::fflush(f) == 0;
-    ok = ok && ::fsync(::fileno(f)) == 0;
-    const int savedErrno = errno;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) error = "cannot write " + path + ": " + std::strerror(savedErrno ? savedErrno : errno);
-    return ok;
+    if (::close(fd) != 0) {
+        error = "cannot close " + path + ": " + ErrnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+// Makes a rename in the folder of `path` durable. A failure is not reported: the new file is in
+// place by then, only its survival of a power cut right after is less certain.
+void SyncFolderOf(const std::string& path) {
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Removes the temporaries of writers that died mid-save ("<file>.tmp.*", and "<file>.tmp" of
+// older versions). Only called under the save file's lock, when no live writer has one open.
+// Links among them are removed themselves, never their targets.
+void RemoveLeftoverTemporaries(const std::string& path) {
+    const fs::path savePath(path);
+    const std::string name = savePath.filename().string();
+    const std::string prefix = name + ".tmp.";
+    std::error_code ec;
+    const fs::path folder = savePath.has_parent_path() ? savePath.parent_path() : fs::path(".");
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string other = entry.path().filename().string();
+        if (other == name + ".tmp" || other.starts_with(prefix)) {
+            std::error_code ignored;
+            fs::remove(entry.path(), ignored);
+        }
+    }
+}
+
+// Locks held by this thread, by lock-file path, with their nesting depth.
+std::map<std::string, int>& HeldLocks() {
+    thread_local std::map<std::string, int> held;
+    return held;
 }
 
 }  // namespace
@@ -97,6 +154,7 @@ std::string SaveFile::CheckKey(std::string_view key) {
 
 SaveLoadResult SaveFile::Read(const std::string& path, std::string_view key, SaveEntries& out) {
     out.clear();
+    if (IsSymlink(path)) return Fail(SaveLoadStatus::Unreadable, LinkRefusal(path));
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
     if (!fs::exists(st)) return Fail(SaveLoadStatus::Missing, path + ": no such file");
@@ -160,9 +218,25 @@ bool SaveFile::Write(const std::string& path, std::string_view key, const SaveEn
     AppendInt32(bytes, static_cast<std::int32_t>(payload.size()));
     bytes += payload;
 
-    const std::string temp = TempPath(path);
+    SaveFileLock lock(path);
+    if (!lock.ok()) {
+        error = lock.error();
+        return false;
+    }
+    if (IsSymlink(path)) {
+        error = LinkRefusal(path);
+        return false;
+    }
+    RemoveLeftoverTemporaries(path);
+    // mkstemp creates the file with O_CREAT | O_EXCL: it never opens an existing file or a link.
+    std::string temp = TempPrefix(path) + "XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = "cannot create a temporary file beside " + path + ": " + ErrnoText(errno);
+        return false;
+    }
     std::error_code ec;
-    if (!WriteWholeFile(temp, bytes, error)) {
+    if (!WriteAndClose(fd, temp, bytes, error)) {
         fs::remove(temp, ec);
         return false;
     }
@@ -170,12 +244,27 @@ bool SaveFile::Write(const std::string& path, std::string_view key, const SaveEn
         error = "the save was interrupted before " + temp + " replaced " + path;
         return false;
     }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot rename " + temp + " to " + path + ": " + ec.message();
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot rename " + temp + " to " + path + ": " + ErrnoText(errno);
         fs::remove(temp, ec);
         return false;
     }
+    SyncFolderOf(path);
+    return true;
+}
+
+bool SaveFile::KeepAside(const std::string& path, std::string& error) {
+    SaveFileLock lock(path);
+    if (!lock.ok()) {
+        error = lock.error();
+        return false;
+    }
+    const std::string bad = BadPath(path);
+    if (::rename(path.c_str(), bad.c_str()) != 0) {
+        error = "cannot move " + path + " to " + bad + ": " + ErrnoText(errno);
+        return false;
+    }
+    SyncFolderOf(path);
     return true;
 }
 
@@ -198,6 +287,8 @@ void SaveFile::ParsePlaintext(std::string_view text, SaveEntries& out) {
         text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
+        // A key with NUL in it could not be written back (see IsStorableKey): it is not loaded.
+        if (line.substr(0, eq).find('\0') != std::string_view::npos) continue;
         out.insert_or_assign(std::string(line.substr(0, eq)), std::string(line.substr(eq + 1)));
     }
 }
@@ -205,6 +296,38 @@ void SaveFile::ParsePlaintext(std::string_view text, SaveEntries& out) {
 std::function<bool(const std::string&)>& SaveFile::BeforeCommitHook() {
     static std::function<bool(const std::string&)> hook;
     return hook;
+}
+
+SaveFileLock::SaveFileLock(const std::string& savePath) : m_lockPath(SaveFile::LockPath(savePath)) {
+    auto& held = HeldLocks();
+    if (auto it = held.find(m_lockPath); it != held.end()) {
+        ++it->second;
+        m_nested = true;
+        m_ok = true;
+        return;
+    }
+    m_fd = ::open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        m_error = "cannot open the lock file " + m_lockPath + ": " + ErrnoText(errno);
+        return;
+    }
+    while (::flock(m_fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        m_error = "cannot lock " + m_lockPath + ": " + ErrnoText(errno);
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    held.emplace(m_lockPath, 1);
+    m_ok = true;
+}
+
+SaveFileLock::~SaveFileLock() {
+    if (!m_ok) return;
+    auto& held = HeldLocks();
+    auto it = held.find(m_lockPath);
+    if (it != held.end() && --it->second == 0) held.erase(it);
+    if (!m_nested && m_fd >= 0) ::close(m_fd);  // closing the descriptor releases the lock
 }
 
 }  // namespace KestrelLib

@@ -2,15 +2,22 @@
 //
 // Layout, integers little-endian: int32 IV length, the IV text, int32 payload length, the payload:
 // Base64 of the AES-128-CBC ciphertext (see SaveCrypto) of one "key=value\n" line per entry.
-// A loaded line splits at its first "="; lines without one are skipped; a later duplicate wins.
+// A loaded line splits at its first "="; lines without one, or whose key holds NUL, are skipped;
+// a later duplicate wins.
 // A decrypted text that is not UTF-8 counts as undecryptable: with a wrong key the padding check
 // passes about once in 256 files, and the UTF-8 check catches nearly all of those.
 //
 // The key text comes from the environment variable STRIKELINE_SAVE_KEY when set, else from the
 // project setting "saveKey". It is never logged, printed or put into an error text.
 //
-// Rationale: a write goes to "<file>.tmp" beside the save, is flushed to the disk, and only then
-// renamed over the old file, so a crash or a full disk mid-save leaves the previous save whole.
+// Rationale: a write holds the lock file "<file>.lock" (an advisory whole-file lock shared by every
+// process that writes through this code), writes a temporary file created exclusively under a
+// unique name "<file>.tmp.XXXXXX" beside the save (never an existing file, never through a link),
+// flushes and syncs it, renames it over the old file and syncs the folder: a crash or a full disk
+// mid-save leaves the previous save whole, and two writers at once each replace the whole file in
+// turn. Temporaries left by a crashed writer are removed by the next writer, under the lock.
+// A save file that is a symbolic link is refused, by reads and writes alike: the store never
+// replaces a link or writes through one to a file elsewhere.
 // A read checks every length against the file's real size before it allocates anything.
 #pragma once
 
@@ -27,7 +34,7 @@ using SaveEntries = std::map<std::string, std::string>;
 enum class SaveLoadStatus : int {
     Ok = 0,
     Missing = 1,        ///< no file at the path
-    Unreadable = 2,     ///< the file exists but could not be read (not a file, I/O error)
+    Unreadable = 2,     ///< the file exists but could not be read (a link, not a file, I/O error)
     Damaged = 3,        ///< lengths that do not fit the file, an IV that is not 16 bytes, bad Base64
     Undecryptable = 4,  ///< decryption failed: written with another key, or damaged ciphertext
     NoKey = 5,          ///< no usable key setting (absent, or not 16 bytes)
@@ -55,23 +62,55 @@ public:
 
     /// Reads and decrypts the file at `path` into `out` (emptied first; left empty on failure).
     static SaveLoadResult Read(const std::string& path, std::string_view key, SaveEntries& out);
-    /// Encrypts `entries` with a new IV and replaces the file at `path` atomically; on failure the
-    /// old file is untouched and `error` says why.
+    /// Encrypts `entries` with a new IV and replaces the file at `path` atomically, under the file's
+    /// lock (see SaveFileLock); on failure the old file is untouched and `error` says why.
     static bool Write(const std::string& path, std::string_view key, const SaveEntries& entries, std::string& error);
+    /// Moves the file at `path` to BadPath(path), replacing an older kept file, under the file's
+    /// lock. False with `error` when there is nothing to move or the move fails.
+    static bool KeepAside(const std::string& path, std::string& error);
 
     static std::string BuildPlaintext(const SaveEntries& entries);
     static void ParsePlaintext(std::string_view text, SaveEntries& out);
     /// Whether a key or value can be written so that it reads back the same: UTF-8 text, with no
-    /// line feed, and for keys no "=".
+    /// line feed, and for keys no "=" and no NUL (the decryption drops NULs at the text's ends, and
+    /// the first key in order begins the text).
     static bool IsStorableKey(std::string_view key);
     static bool IsStorableValue(std::string_view value);
     /// Whether `text` is well-formed UTF-8 (by the shape of its byte sequences).
     static bool IsValidUtf8(std::string_view text);
 
-    static std::string TempPath(const std::string& path) { return path + ".tmp"; }
+    /// Where an unreadable save file is kept before the store starts fresh (the newest one only).
+    static std::string BadPath(const std::string& path) { return path + ".bad"; }
+    /// The lock file beside the save file.
+    static std::string LockPath(const std::string& path) { return path + ".lock"; }
+    /// The prefix of the unique temporary files a write creates beside the save file.
+    static std::string TempPrefix(const std::string& path) { return path + ".tmp."; }
     /// Test seam: called once the temporary file is fully written and closed, before the rename;
     /// returning false abandons the save there, as a crash at that point would.
     static std::function<bool(const std::string& tempPath)>& BeforeCommitHook();
+};
+
+/// The exclusive lock of one save file, held from construction to destruction: a process that reads,
+/// edits and writes a save file holds it across all three, so no other writer's save falls in
+/// between. Another lock of the same path on the same thread while one is held is a no-op, so
+/// SaveFile::Write inside a held lock does not wait for itself. Blocks until the lock is free.
+class SaveFileLock {
+public:
+    explicit SaveFileLock(const std::string& savePath);
+    ~SaveFileLock();
+    SaveFileLock(const SaveFileLock&) = delete;
+    SaveFileLock& operator=(const SaveFileLock&) = delete;
+
+    /// False when the lock file could not be opened or locked; `error` then says why.
+    bool ok() const { return m_ok; }
+    const std::string& error() const { return m_error; }
+
+private:
+    std::string m_lockPath;
+    int m_fd = -1;
+    bool m_ok = false;
+    bool m_nested = false;
+    std::string m_error;
 };
 
 }  // namespace KestrelLib

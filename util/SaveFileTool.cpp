@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "engine/scene/ProjectSettings.h"
@@ -80,16 +81,18 @@ std::string SaveFileToolHelp() {
            "\n"
            "The key is taken from the environment variable STRIKELINE_SAVE_KEY when set, else from the\n"
            "setting \"saveKey\" of the project file (--project FILE, default content/project.json).\n"
-           "Rewrites go to a temporary file that replaces the old one only once fully written.\n"
+           "Rewrites go to a new temporary file that replaces the old one only once fully written; set\n"
+           "and delete hold the lock file SAVEFILE.lock from the read to the rewrite, so concurrent\n"
+           "edits take turns. A save file that is a symbolic link is refused (exit code 3).\n"
            "\n"
            "Exit codes:\n"
            "  0  success\n"
            "  1  bad command line\n"
            "  2  the save file does not exist\n"
-           "  3  the save file is damaged or unreadable\n"
+           "  3  the save file is damaged or unreadable (or a symbolic link)\n"
            "  4  the save file cannot be decrypted: written with another key, or damaged ciphertext\n"
            "  5  the key asked for is not in the file (get, delete)\n"
-           "  6  the file could not be rewritten (the old file is intact)\n"
+           "  6  the file could not be locked or rewritten (the old file is intact)\n"
            "  7  no usable key is configured\n"
            "  8  the key or value cannot be stored (a key with \"=\" or a line feed, a value with a line feed)\n";
 }
@@ -120,6 +123,16 @@ int RunSaveFileTool(const std::vector<std::string>& args, std::ostream& out, std
 
     std::string key;
     if (!ResolveKey(projectFile, projectGiven, key, err)) return Code(SaveToolExit::NoKey);
+    // An edit holds the file's lock from the read to the rewrite, so a concurrent writer's change
+    // is neither lost nor half-seen: the writers take turns.
+    std::optional<SaveFileLock> lock;
+    if (command == "set" || command == "delete") {
+        lock.emplace(file);
+        if (!lock->ok()) {
+            err << "savetool: the file was not changed: " << lock->error() << "\n";
+            return Code(SaveToolExit::WriteFailed);
+        }
+    }
     SaveEntries entries;
     if (int code = LoadOrExplain(file, key, entries, err); code != 0) return code;
 

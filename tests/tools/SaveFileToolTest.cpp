@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,7 +59,8 @@ TEST_F(SaveFileToolTest, DumpsGetsSetsAndDeletesEntries) {
     ASSERT_EQ(Run({"set", m_save, "name", "x = y"}), 0) << m_err.str();
     ASSERT_EQ(Run({"delete", m_save, "eq"}), 0) << m_err.str();
     EXPECT_EQ(FileEntries(), (SaveEntries{{"DVK", "2020/09/07"}, {"coins", "99"}, {"name", "x = y"}}));
-    EXPECT_FALSE(std::filesystem::exists(SaveFile::TempPath(m_save)));
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 
     EXPECT_EQ(Run({"get", m_save, "eq"}), static_cast<int>(SaveToolExit::NoSuchKey));
     EXPECT_NE(m_err.str().find("no key 'eq'"), std::string::npos) << m_err.str();
@@ -92,6 +96,42 @@ TEST_F(SaveFileToolTest, ExplainsFilesItCannotRead) {
         }
         EXPECT_EQ(c.bytes.empty() ? std::string() : ReadBytes(m_save), c.bytes) << "a failed command changes nothing";
     }
+}
+
+TEST_F(SaveFileToolTest, ConcurrentEditsTakeTurnsAndEachSuccessIsInTheFile) {
+    // Separate processes, as when the tool runs many times at once: each sets a key of its own.
+    constexpr int WRITERS = 40;
+    std::vector<pid_t> children;
+    for (int i = 0; i < WRITERS; ++i) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::ostringstream out, err;
+            const int code = KestrelLib::RunSaveFileTool(
+                {"--project", m_project, "set", m_save, "w" + std::to_string(i), std::to_string(i)}, out, err);
+            ::_exit(code);
+        }
+        children.push_back(pid);
+    }
+    SaveEntries expected = FileEntries();
+    for (int i = 0; i < WRITERS; ++i) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(children[static_cast<size_t>(i)], &status, 0), children[static_cast<size_t>(i)]);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "writer " << i;
+        expected.emplace("w" + std::to_string(i), std::to_string(i));
+    }
+    EXPECT_EQ(FileEntries(), expected) << "no writer's entry is lost to another's rewrite";
+}
+
+TEST_F(SaveFileToolTest, RefusesASymlinkedSaveFile) {
+    const std::string link = m_folder.File("link.bytes");
+    std::filesystem::create_symlink(m_save, link);
+    const std::string before = ReadBytes(m_save);
+    EXPECT_EQ(Run({"set", link, "k", "v"}), static_cast<int>(SaveToolExit::Damaged));
+    EXPECT_NE(m_err.str().find("symbolic link"), std::string::npos) << m_err.str();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(m_save), before);
 }
 
 TEST_F(SaveFileToolTest, TheEnvironmentVariableOverridesTheProjectFile) {

@@ -1,7 +1,10 @@
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,13 @@ protected:
     }
 
     std::string SavePath() const { return m_folder.path() + "/where.bytes"; }
+    /// The names in the data folder.
+    std::set<std::string> FolderNames() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
     SaveEntries FileEntries(const std::string& key = TEST_KEY) {
         SaveEntries out;
         auto r = SaveFile::Read(SavePath(), key, out);
@@ -218,8 +228,11 @@ TEST_F(SaveStoreTest, TwoSavesOfTheSameMapDifferAndLoadTheSame) {
 TEST_F(SaveStoreTest, KeysAndValuesThatCouldNotBeReadBackAreRefused) {
     LocalSaveData* store = CreateStore();
     engine::LogCapture log;
+    using namespace std::string_literals;
+    // A key that begins with NUL would begin the decrypted text, whose NULs at the ends are dropped.
     const std::pair<std::string, std::string> refused[] = {{"a=b", "x"}, {"a\nb", "x"}, {"k", "v\nw"}, {"=", ""},
-                                                           {"k", "\xFF"}, {"\xC3", "v"}};
+                                                           {"k", "\xFF"}, {"\xC3", "v"}, {"\0\0k"s, "v"},
+                                                           {"a\0b"s, "v"}};
     for (const auto& [key, value] : refused) {
         log.Clear();
         store->SetString(key, value);
@@ -230,6 +243,39 @@ TEST_F(SaveStoreTest, KeysAndValuesThatCouldNotBeReadBackAreRefused) {
     store->SetString("k", "old");
     store->SetString("k", "new\nline");
     EXPECT_EQ(store->GetString("k"), "old") << "a refused value leaves the entry as it was";
+}
+
+TEST_F(SaveStoreTest, AcceptedKeysAndValuesSurviveAReloadByteForByte) {
+    using namespace std::string_literals;
+    const SaveEntries odd{{"", "empty key"}, {" ", " "}, {"\x01lead", "\x01"}, {"tab\t", "\t"}, {"cr\r", "\r"},
+                          {"\x7F", "v\0inside"s}, {"ü", "ü"}, {"k", ""}};
+    LocalSaveData* store = CreateStore();
+    for (const auto& [key, value] : odd) store->SetString(key, value);
+    ASSERT_EQ(store->entries().size(), odd.size() + 1) << "every one of these is accepted";
+    DestroyStore();
+    store = CreateStore();
+    SaveEntries expected = odd;
+    expected.emplace("DVK", "2020/09/07");
+    EXPECT_EQ(store->entries(), expected);
+}
+
+TEST(SaveFileText, WhatAFileLoadsSurvivesAWriteAndAReadUnchanged) {
+    using namespace std::string_literals;
+    TempFolder folder;
+    const std::string path = folder.File("where.bytes");
+    // A key with NUL, written first in order, would begin the text and lose its NULs on the way back.
+    for (const std::string& text : {"DVK=2020/09/07\n\0k=2\n"s, "b=1\n\0\0=x\na\0=y\n"s, "\0lead=1\nk=v\n"s}) {
+        std::string iv, payload;
+        ASSERT_TRUE(KestrelLib::SaveCrypto::EncryptAesBase64(TEST_KEY, text, iv, payload));
+        WriteBytes(path, RawSaveFile(16, iv, static_cast<std::int32_t>(payload.size()), payload));
+        SaveEntries loaded, again;
+        ASSERT_TRUE(SaveFile::Read(path, TEST_KEY, loaded).ok());
+        std::string error;
+        ASSERT_TRUE(SaveFile::Write(path, TEST_KEY, loaded, error)) << error;
+        ASSERT_TRUE(SaveFile::Read(path, TEST_KEY, again).ok());
+        EXPECT_EQ(again, loaded);
+        for (const auto& [key, value] : loaded) EXPECT_TRUE(SaveFile::IsStorableKey(key));
+    }
 }
 
 TEST_F(SaveStoreTest, DeleteFileRemovesTheFileButKeepsTheMap) {
@@ -265,18 +311,102 @@ TEST_F(SaveStoreTest, AnInterruptedOrFailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(FileEntries(), saved);
     SaveFile::BeforeCommitHook() = nullptr;
 
-    // The temporary file cannot even be created.
-    std::filesystem::remove(SaveFile::TempPath(SavePath()));
-    std::filesystem::create_directories(SaveFile::TempPath(SavePath()) + "/blocker");
+    // The lock file cannot be opened (a folder in its place): nothing is written.
+    std::filesystem::remove(SaveFile::LockPath(SavePath()));
+    std::filesystem::create_directories(SaveFile::LockPath(SavePath()) + "/blocker");
     m_engine->NotifyFocus(false);
     EXPECT_TRUE(store->isChanged());
     EXPECT_EQ(FileEntries(), saved);
-    std::filesystem::remove_all(SaveFile::TempPath(SavePath()));
+    std::filesystem::remove_all(SaveFile::LockPath(SavePath()));
 
     m_engine->NotifyFocus(false);
     EXPECT_FALSE(store->isChanged());
     EXPECT_EQ(FileEntries(), (SaveEntries{{"DVK", "2020/09/07"}, {"a", "2"}}));
-    EXPECT_FALSE(std::filesystem::exists(SaveFile::TempPath(SavePath())));
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"where.bytes", "where.bytes.lock"}))
+        << "the interrupted save's temporary is removed by the next one";
+}
+
+TEST_F(SaveStoreTest, LeftoverTemporariesAreNeverWrittenThroughAndAreRemoved) {
+    const std::string victim = m_folder.File("victim.txt");
+    WriteBytes(victim, "precious");
+    LocalSaveData* store = CreateStore();
+    // Links and files where older or crashed writers left their temporaries.
+    std::filesystem::create_symlink(victim, SavePath() + ".tmp");
+    std::filesystem::create_symlink(victim, SavePath() + ".tmp.AbC123");
+    WriteBytes(SavePath() + ".tmp.zzzzzz", "half a save");
+    store->SetString("k", "v");
+    store->Save();
+    EXPECT_FALSE(store->isChanged());
+    EXPECT_EQ(ReadBytes(victim), "precious");
+    EXPECT_EQ(FileEntries(), (SaveEntries{{"DVK", "2020/09/07"}, {"k", "v"}}));
+    EXPECT_EQ(FolderNames(), (std::set<std::string>{"victim.txt", "where.bytes", "where.bytes.lock"}));
+}
+
+TEST_F(SaveStoreTest, ASymlinkedSaveFileIsNeitherFollowedNorReplacedSilently) {
+    // The link's target holds a good save: the store refuses the link, keeps it aside and starts fresh.
+    const std::string elsewhere = m_folder.File("elsewhere.bytes");
+    std::string error;
+    ASSERT_TRUE(SaveFile::Write(elsewhere, TEST_KEY, {{"DVK", "2020/09/07"}, {"a", "1"}}, error)) << error;
+    const std::string target = ReadBytes(elsewhere);
+    std::filesystem::create_symlink(elsewhere, SavePath());
+
+    EXPECT_FALSE(SaveFile::Write(SavePath(), TEST_KEY, VERSION_ONLY, error));
+    EXPECT_NE(error.find("symbolic link"), std::string::npos) << error;
+    SaveEntries out;
+    EXPECT_EQ(SaveFile::Read(SavePath(), TEST_KEY, out).status, SaveLoadStatus::Unreadable);
+
+    engine::LogCapture log;
+    LocalSaveData* store = CreateStore();
+    EXPECT_EQ(store->entries(), VERSION_ONLY);
+    EXPECT_TRUE(log.Contains("symbolic link", engine::LogLevel::Warning));
+    store->Save();
+    EXPECT_TRUE(std::filesystem::is_symlink(SaveFile::BadPath(SavePath())));
+    EXPECT_FALSE(std::filesystem::is_symlink(SavePath()));
+    EXPECT_EQ(FileEntries(), VERSION_ONLY);
+    EXPECT_EQ(ReadBytes(elsewhere), target) << "the link's target is untouched";
+}
+
+TEST_F(SaveStoreTest, AnUnreadableFileThatCannotBeKeptAsideIsNotOverwritten) {
+    WriteBytes(SavePath(), "damaged beyond reading");
+    std::filesystem::create_directories(SaveFile::BadPath(SavePath()) + "/blocker");  // the move fails
+    engine::LogCapture log;
+    LocalSaveData* store = CreateStore();
+    EXPECT_TRUE(log.Contains("cannot keep it aside", engine::LogLevel::Error));
+    store->SetString("k", "v");
+    store->Save();
+    EXPECT_TRUE(store->isChanged());
+    EXPECT_EQ(ReadBytes(SavePath()), "damaged beyond reading");
+
+    std::filesystem::remove_all(SaveFile::BadPath(SavePath()));
+    m_engine->NotifyFocus(false);
+    EXPECT_FALSE(store->isChanged());
+    EXPECT_EQ(ReadBytes(SaveFile::BadPath(SavePath())), "damaged beyond reading");
+    EXPECT_EQ(FileEntries(), (SaveEntries{{"DVK", "2020/09/07"}, {"k", "v"}}));
+}
+
+TEST(SaveFileWriters, TwoThreadsSavingAtOnceBothSucceedAndLeaveAWholeFile) {
+    TempFolder folder;
+    const std::string path = folder.File("where.bytes");
+    std::atomic<int> failures{0};
+    std::string lastError;
+    std::mutex errorMutex;
+    auto writer = [&](const std::string& name) {
+        for (int i = 0; i < 40; ++i) {
+            std::string error;
+            if (!SaveFile::Write(path, TEST_KEY, {{"DVK", "2020/09/07"}, {"writer", name}}, error)) {
+                ++failures;
+                std::lock_guard<std::mutex> guard(errorMutex);
+                lastError = error;
+            }
+        }
+    };
+    std::thread a(writer, "a"), b(writer, "b");
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0) << lastError;
+    SaveEntries out;
+    ASSERT_TRUE(SaveFile::Read(path, TEST_KEY, out).ok());
+    EXPECT_TRUE(out.at("writer") == "a" || out.at("writer") == "b");
 }
 
 TEST_F(SaveStoreTest, WithoutAKeyTheStoreStartsEmptyAndLeavesTheFileAlone) {
@@ -368,12 +498,24 @@ TEST_P(UnreadableFileTest, LeavesOnlyTheDataVersionAndIsReplacedAtTheNextSavePoi
     EXPECT_FALSE(result.ok());
     EXPECT_TRUE(direct.empty());
 
+    // An older kept file gives way to the newest unreadable one.
+    WriteBytes(SaveFile::BadPath(SavePath()), "an older unreadable file");
+    const std::string unreadable = ReadBytes(SavePath());
+
+    engine::LogCapture log;
     LocalSaveData* store = CreateStore();
     EXPECT_EQ(store->entries(), VERSION_ONLY);
     EXPECT_FALSE(store->IsFirstOpen());
     EXPECT_TRUE(store->isChanged());
+    EXPECT_EQ(ReadBytes(SaveFile::BadPath(SavePath())), unreadable) << "kept aside before anything replaces it";
     m_engine->NotifyFocus(false);
-    EXPECT_EQ(FileEntries(SaveFile::ConfiguredKey()), VERSION_ONLY);
+    store->SetString("more", "x");
+    m_engine->NotifyFocus(false);
+    EXPECT_EQ(FileEntries(SaveFile::ConfiguredKey()), (SaveEntries{{"DVK", "2020/09/07"}, {"more", "x"}}));
+    EXPECT_EQ(ReadBytes(SaveFile::BadPath(SavePath())), unreadable) << "later saves leave the kept file alone";
+    int mentions = 0;
+    for (const auto& line : log.lines()) mentions += line.text.find("where.bytes.bad") != std::string::npos;
+    EXPECT_EQ(mentions, 1) << "the log says so once";
 }
 
 INSTANTIATE_TEST_SUITE_P(All, UnreadableFileTest,
