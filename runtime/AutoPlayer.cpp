@@ -25,7 +25,7 @@ constexpr float PASS_GRAVITY = 2.0f;
 constexpr float PASS_LENGTH_FACTOR = 0.92f;  // land a little short: the ball runs on to the receiver
 }  // namespace
 
-bool AutoPlayer::ReadyForTurn() const {
+bool AutoPlayer::ReadyForTurn() {
     GameManager* gm = GameManager::instance();
     PlayerManager* pm = PlayerManager::instance();
     if (!gm || !pm || !gm->isPlayingGame() || gm->isGameOver() || gm->isGoal()) return false;

@@ -27,9 +27,12 @@ public:
 
     int turnsPlayed() const { return m_turns; }
 
+    /// A press now would start aiming: the stage is on, the attempt undecided, the active attacker
+    /// waits for a press, no camera change runs and the ball is still.
+    static bool ReadyForTurn();
+
 private:
     enum class Phase { Waiting, Pressing, Dragging, Releasing, AfterKick, Tapping };
-    bool ReadyForTurn() const;
     bool ComputeDrag(engine::Vector2& drag) const;
 
     Phase m_phase = Phase::Waiting;

@@ -1,0 +1,242 @@
+#include "tests/support/ShippedGame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/HeadlessDevice.h"
+#include "engine/render/Gui.h"
+#include "engine/render/OffscreenContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UiInput.h"
+#include "engine/ui/UiRenderer.h"
+#include "frame/InitializeSystem.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/StageLoader.h"
+#include "game/characters/PlayerManager.h"
+#include "runtime/AllTypes.h"
+#include "runtime/AutoPlayer.h"
+
+namespace strike::test {
+
+namespace fs = std::filesystem;
+using engine::Vector2;
+
+namespace {
+constexpr float FRAME_STEP = 1.0f / 60.0f;
+constexpr int SETTLE_FRAMES = 10;  // frames after the first ready one: the camera has glided in
+}  // namespace
+
+// Members in construction order; destroyed in reverse, so every object goes while the device and
+// the subsystems its components may reach still exist.
+struct ShippedGame::Impl {
+    std::unique_ptr<engine::OffscreenContext> offscreen;
+    engine::Engine engine;
+    engine::HeadlessDevice device{engine};
+    engine::PhysicsWorld physics{engine};
+    engine::AnimatorSystem animators{engine};
+    engine::SceneManager scenes{engine};
+    engine::UiInput uiInput{engine};
+    engine::Renderer renderer{engine, device};
+    engine::UiRenderer ui{engine};
+    engine::GuiLayer gui{engine, device};
+    AutoPlayer autoplayer;
+    bool autoplay = false;
+    fs::path dataFolder;
+    struct ObjectsFirst {
+        engine::Engine& engine;
+        ~ObjectsFirst() { engine.DestroyAllObjects(); }
+    } objectsFirst{engine};
+};
+
+ShippedGame::ShippedGame(Options options) : m_options(options) {
+    engine::SceneFiles::SetContentRoot(STRIKE_CONTENT_DIR);
+    engine::SceneFiles::ClearCache();
+    std::string error;
+    if (!engine::ProjectSettings::Load(engine::SceneFiles::ContentPath("project.json"), error)) {
+        m_error = "project settings: " + error;
+        return;
+    }
+    RegisterAllTypes();
+    std::unique_ptr<engine::OffscreenContext> offscreen;
+    if (m_options.render) {
+        offscreen = std::make_unique<engine::OffscreenContext>(static_cast<int>(m_options.screen.x), static_cast<int>(m_options.screen.y));
+        if (!offscreen->ok()) {
+            m_error = "offscreen rendering unavailable: " + offscreen->error();
+            return;
+        }
+        offscreen->MakeCurrent();
+    }
+    m_impl = std::make_unique<Impl>();
+    m_impl->offscreen = std::move(offscreen);
+    m_impl->device.SetScreenSize(m_options.screen);
+    m_impl->device.SetTargetFrameRate(60);
+    // A save folder of its own, so no saved state leaks from one game to the next.
+    static int s_count = 0;
+    m_impl->dataFolder = fs::path(::testing::TempDir()) / ("shipped_game_" + std::to_string(getpid()) + "_" + std::to_string(++s_count));
+    std::error_code ec;
+    fs::remove_all(m_impl->dataFolder, ec);
+    fs::create_directories(m_impl->dataFolder, ec);
+    m_impl->device.SetPersistentDataPath(m_impl->dataFolder.string());
+
+    BaseSystem::InitializeSystem::ClearStartupSteps();
+    BaseSystem::InitializeSystem::AddStartupStep([] { StageLoader::Create(); });
+    BaseSystem::InitializeSystem::AddStartupStep([] { GameData::Create(); });
+    BaseSystem::InitializeSystem::RuntimeInitializeApplication();
+    GameData* data = GameData::instance();
+    if (!data) {
+        m_error = "GameData was not created at start-up";
+        return;
+    }
+    data->stageNo = m_options.stage;
+    data->inputMode = m_options.inputMode;
+    if (!m_impl->scenes.LoadSceneNow("Game", false)) m_error = "the scene \"Game\" could not be loaded";
+}
+
+ShippedGame::~ShippedGame() {
+    if (m_impl) {
+        fs::path folder = m_impl->dataFolder;
+        m_impl.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    BaseSystem::InitializeSystem::ClearStartupSteps();
+}
+
+std::vector<int> ShippedGame::ShippedStages() {
+    std::vector<int> stages;
+    const std::regex name("Stage_([0-9]+)\\.json");
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fs::path(STRIKE_CONTENT_DIR) / "scenes", ec)) {
+        std::smatch m;
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, m, name)) stages.push_back(std::stoi(m[1].str()));
+    }
+    std::sort(stages.begin(), stages.end());
+    return stages;
+}
+
+void ShippedGame::Step(int n) {
+    if (!m_impl) return;
+    for (int i = 0; i < n; ++i) {
+        if (m_impl->autoplay) m_impl->autoplayer.Update(m_impl->device);
+        m_impl->engine.Frame(FRAME_STEP);
+        ++m_frame;
+    }
+}
+
+bool ShippedGame::TurnReady() const { return m_impl && AutoPlayer::ReadyForTurn(); }
+
+bool ShippedGame::StepUntilTurnReady(int maxFrames) {
+    if (!StepUntil([&] { return TurnReady(); }, maxFrames)) return false;
+    // Ready can hold for a frame between the end of a camera change and the next glide; wait
+    // until it has held for a few frames in a row.
+    for (int calm = 0; calm < SETTLE_FRAMES; ++calm) {
+        Step();
+        if (!TurnReady()) return StepUntilTurnReady(maxFrames);
+    }
+    return true;
+}
+
+bool ShippedGame::StartPlay(int maxFrames) {
+    if (!ok()) return false;
+    if (!StepUntilTurnReady(maxFrames)) {
+        m_error = "the stage never became ready for a press";
+        return false;
+    }
+    return true;
+}
+
+void ShippedGame::Press(Vector2 at) {
+    if (m_impl) m_impl->device.QueuePointerDown({at.x, m_options.screen.y - at.y});
+}
+void ShippedGame::MoveTo(Vector2 to) {
+    if (m_impl) m_impl->device.QueuePointerMove({to.x, m_options.screen.y - to.y});
+}
+void ShippedGame::Release(Vector2 at) {
+    if (m_impl) m_impl->device.QueuePointerUp({at.x, m_options.screen.y - at.y});
+}
+
+void ShippedGame::HoldAim(Vector2 from, Vector2 drag, int frames) {
+    Press(from);
+    Step();
+    frames = std::max(frames, 1);
+    for (int i = 1; i <= frames; ++i) {
+        MoveTo(from + drag * (static_cast<float>(i) / static_cast<float>(frames)));
+        Step();
+    }
+    Step(2);
+}
+
+void ShippedGame::Drag(Vector2 from, Vector2 drag, int frames) {
+    HoldAim(from, drag, frames);
+    Release(from + drag);
+    Step();
+}
+
+void ShippedGame::Tap() {
+    Press(center());
+    Step();
+    Release(center());
+    Step();
+}
+
+void ShippedGame::SetAutoplay(bool on) {
+    if (m_impl) m_impl->autoplay = on;
+}
+
+std::vector<uint8_t> ShippedGame::Pixels() const {
+    std::vector<uint8_t> rgba;
+    if (!m_impl || !m_impl->offscreen) return rgba;
+    return m_impl->offscreen->ReadPixels();
+}
+
+bool ShippedGame::SavePng(const std::string& path) const {
+    return m_impl && m_impl->offscreen && engine::Screenshot::Capture(path);
+}
+
+engine::Engine& ShippedGame::engine() { return m_impl->engine; }
+engine::SceneManager& ShippedGame::scenes() { return m_impl->scenes; }
+engine::HeadlessDevice& ShippedGame::device() { return m_impl->device; }
+GameManager* ShippedGame::game() const { return GameManager::instance(); }
+PlayerManager* ShippedGame::players() const { return PlayerManager::instance(); }
+Ball* ShippedGame::ball() const {
+    GameManager* gm = GameManager::instance();
+    return gm ? gm->ball() : nullptr;
+}
+engine::SceneObject* ShippedGame::Find(const std::string& path) const { return engine::SceneObject::Find(path); }
+
+Rgb MeanColor(const std::vector<uint8_t>& rgba, int width, PixelRegion r) {
+    double sum[3] = {0, 0, 0};
+    long n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x, ++n)
+            for (int c = 0; c < 3; ++c) sum[c] += rgba[(static_cast<size_t>(y) * width + x) * 4 + c];
+    if (n == 0) return {0, 0, 0};
+    return {static_cast<float>(sum[0] / n / 255.0), static_cast<float>(sum[1] / n / 255.0), static_cast<float>(sum[2] / n / 255.0)};
+}
+
+float ColorShare(const std::vector<uint8_t>& rgba, int width, PixelRegion r, Rgb color, float tolerance) {
+    long hit = 0, n = 0;
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x, ++n) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            hit += std::abs(p[0] / 255.0f - color.r) < tolerance && std::abs(p[1] / 255.0f - color.g) < tolerance &&
+                   std::abs(p[2] / 255.0f - color.b) < tolerance;
+        }
+    return n ? static_cast<float>(hit) / static_cast<float>(n) : 0.0f;
+}
+
+}  // namespace strike::test
