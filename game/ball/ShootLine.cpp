@@ -1,6 +1,7 @@
 #include "game/ball/ShootLine.h"
 
 #include "engine/core/Clock.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "game/characters/PlayerManager.h"
@@ -8,6 +9,7 @@
 using engine::Vector3;
 
 void ShootLine::OnCreate() {
+    m_bounceMask = engine::LayerMask::GetMask({"Field", "Wall", "Goal", "GoalNet"});
     m_positions.reserve(static_cast<size_t>(m_lineCountMax > 0 ? m_lineCountMax + 1 : 1));
     SetShow(false);
 }
@@ -51,11 +53,12 @@ void ShootLine::UpdateNodes() {
     const float total = m_lineLength * static_cast<float>(m_lineCountMax);
     for (int i = 1; i <= m_lineCountMax; ++i) {
         const float t = total * (static_cast<float>(i) / static_cast<float>(m_lineCountMax));
-        const Vector3 p = origin + CalcMovedPos(v, t);
+        Vector3 p = origin + CalcMovedPos(v, t);
+        const bool touched = FirstContact(prev, p, p);
         m_positions.push_back(p);
         m_lineWidthX += Vector3::Distance(prev, p);
         prev = p;
-        if (p.y < 0.0f) break;  // the first point under the ground ends the path
+        if (touched || p.y < 0.0f) break;  // the first contact, or the first point under the ground
     }
     m_lineWidthY = m_lineWidth;
     SetLinePositions(m_positions, m_frontLine.get());
@@ -68,6 +71,18 @@ void ShootLine::UpdateNodes() {
             material->SetTextureScale("_MainTex", {m_lineWidthX * 0.25f, 1.0f});
         }
     }
+}
+
+bool ShootLine::FirstContact(Vector3 from, Vector3 to, Vector3& centre) const {
+    if (m_hitRadius <= 0.0f) return false;
+    const Vector3 step = to - from;
+    const float length = step.Magnitude();
+    if (length <= 1e-5f) return false;
+    const Vector3 dir = step / length;
+    engine::RaycastHit hit;
+    if (!engine::Physics::SphereCast(from, m_hitRadius, dir, hit, length, m_bounceMask)) return false;
+    centre = from + dir * hit.distance;
+    return true;
 }
 
 void ShootLine::SetLinePositions(const std::vector<Vector3>& positions, engine::LineRenderer* line) {
@@ -93,5 +108,6 @@ void ShootLine::Reflect(engine::TypeBuilder<ShootLine>& t) {
         .Field("m_scrollSpeed", &ShootLine::m_scrollSpeed)
         .Field("m_interval", &ShootLine::m_interval)
         .Field("m_lineWidth", &ShootLine::m_lineWidth)
-        .Field("m_scale", &ShootLine::m_scale);
+        .Field("m_scale", &ShootLine::m_scale)
+        .Field("m_hitRadius", &ShootLine::m_hitRadius);
 }

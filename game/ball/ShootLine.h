@@ -2,8 +2,12 @@
 // now (the player manager's kick velocity and gravity, the ball's flight formula), cut at the
 // first point under the ground, on two line strips whose materials scroll a dashed texture.
 //
-// The path starts at this component's transform. It is recomputed after the per-frame updates of
-// every frame in which it is shown; the point list is reused, so showing it allocates nothing.
+// The path starts at this component's transform (the scene puts it on the ball, so it starts where
+// the ball is). With a hit radius set, every segment is swept with a sphere of that radius against
+// what the ball bounces off (the pitch, the walls, the goal frame and the net), and the path ends
+// at the sphere's centre at the first contact: where the ball really goes before anything turns it.
+// It is recomputed after the per-frame updates of every frame in which it is shown; the point list
+// is reused, so showing it allocates nothing.
 #pragma once
 
 #include <vector>
@@ -11,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/scene/TypeRegistry.h"
 
@@ -30,6 +35,7 @@ public:
     float m_interval = 1.0f;     ///< "_Interval" of the materials
     float m_lineWidth = 0.3f;    ///< width at the start, world units
     float m_scale = 0.1f;        ///< end width as a fraction of the start width
+    float m_hitRadius = 0.0f;    ///< ball radius for the contact sweep, world units; 0: no sweep
 
     bool isShow() const { return m_isShow; }
     /// Length of the current path (sum of its segments), world units.
@@ -56,10 +62,14 @@ public:
 private:
     void SetLinePositions(const std::vector<engine::Vector3>& positions, engine::LineRenderer* line);
     void SetRenderersEnabled(bool enabled);
+    /// Where a sphere of m_hitRadius moving from `from` to `to` first touches what the ball
+    /// bounces off; false when it touches nothing (or there is no sweep).
+    bool FirstContact(engine::Vector3 from, engine::Vector3 to, engine::Vector3& centre) const;
 
     float m_lineWidthX = 0.0f;
     float m_lineWidthY = 0.0f;
     float m_scrollTime = 0.0f;
     bool m_isShow = false;
     std::vector<engine::Vector3> m_positions;
+    engine::LayerMask m_bounceMask;  ///< "Field", "Wall", "Goal", "GoalNet", looked up at creation
 };
