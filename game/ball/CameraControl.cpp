@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneObject.h"
+#include "game/ball/FieldManager.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
 #include "game/flow/GameManager.h"
@@ -76,12 +77,21 @@ float CameraControl::GetFixedOffsetH() const {
     }
 }
 
+Transform* CameraControl::goalEffectParent() const {
+    if (Transform* t = m_goalEffectTf.get()) return t;
+    FieldManager* field = FieldManager::instance();
+    return field ? field->goalEffectTf() : nullptr;
+}
+
 void CameraControl::Goal() {
     engine::SceneObject* effect = m_goalEffectTemplate.get();
-    Transform* parent = m_goalEffectTf.get();
+    Transform* parent = goalEffectParent();
     if (!effect || !parent) return;
     engine::SceneObject* copy = engine::SceneObject::Instantiate(effect, parent);
-    if (copy) copy->transform()->SetLocalPose(Vector3::Zero(), Quaternion::Identity());
+    if (!copy) return;
+    copy->transform()->SetLocalPose(Vector3::Zero(), Quaternion::Identity());
+    // The template stays inactive so that it does not play when the scene starts; the copy plays.
+    copy->SetActive(true);
 }
 
 engine::FrameTask CameraControl::Co_FollowCamera(engine::Ref<Transform> target) {

@@ -22,8 +22,8 @@ public:
     engine::Ref<engine::Transform> m_camera;        ///< the camera proper, a child of the rig
     float m_rotateAngle = 90.0f;                    ///< unused
     float m_speed = 0.1f;                           ///< look-at catch-up rate per game second
-    engine::Ref<engine::SceneObject> m_goalEffectTemplate;
-    engine::Ref<engine::Transform> m_goalEffectTf;  ///< parent of the spawned goal effect
+    engine::Ref<engine::SceneObject> m_goalEffectTemplate;  ///< kept inactive in the scene
+    engine::Ref<engine::Transform> m_goalEffectTf;  ///< parent of the spawned goal effect; unset: the pitch's
     float m_offsetMax = 0.5f;                       ///< limit of the sideways offset
     float m_moveRatio = 1.0f;                       ///< unused
 
@@ -49,8 +49,11 @@ public:
     void StartLookAtCamera(engine::Transform* target);
     /// Stops the running motion.
     void EndAction();
-    /// Spawns the goal effect under m_goalEffectTf.
+    /// Spawns an active copy of the goal effect under m_goalEffectTf, or without one under the
+    /// loaded pitch's goal-effect point (at the goal); nothing when neither exists.
     void Goal();
+    /// The parent Goal() spawns under; nullptr when there is none.
+    engine::Transform* goalEffectParent() const;
 
     void OnCreate() override;
     void OnDestroy() override;

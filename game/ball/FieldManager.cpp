@@ -10,4 +10,6 @@ void FieldManager::OnDestroy() {
     if (sm_instance.get() == this) sm_instance = nullptr;
 }
 
-void FieldManager::Reflect(engine::TypeBuilder<FieldManager>& t) { t.Field("m_goalPost", &FieldManager::m_goalPost); }
+void FieldManager::Reflect(engine::TypeBuilder<FieldManager>& t) {
+    t.Field("m_goalPost", &FieldManager::m_goalPost).Field("m_goalEffectTf", &FieldManager::m_goalEffectTf);
+}

@@ -1,0 +1,92 @@
+// The goal celebration of the shipped game: nothing plays when a stage starts; after a goal an
+// active, emitting copy of the effect stands in the goal mouth, in front of the camera and well
+// away from its lens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/ball/CameraControl.h"
+#include "game/ball/FieldManager.h"
+#include "game/ball/GoalPost.h"
+#include "game/flow/GameManager.h"
+#include "tests/support/ShippedGame.h"
+
+using engine::Vector3;
+
+namespace strike::test {
+namespace {
+
+// Particle systems with live particles anywhere below t (t included), active ones only.
+int PlayingParticleSystems(engine::Transform* t) {
+    if (!t) return 0;
+    std::vector<engine::ParticleSystem*> systems;
+    t->sceneObject()->GetComponentsInChildren(systems);
+    int n = 0;
+    for (engine::ParticleSystem* ps : systems) n += ps->enabled() && ps->particleCount() > 0;
+    return n;
+}
+
+Vector3 GoalMouth() {
+    const auto& points = FieldManager::instance()->goalPost()->goalPointList();
+    Vector3 sum;
+    for (const auto& p : points) sum += p->position();
+    return sum / static_cast<float>(points.size());
+}
+
+TEST(ShippedGoalEffect, NothingAtStartThenAnActiveBurstInTheGoalMouthAfterAGoal) {
+    for (int stage : ShippedGame::ShippedStages()) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        ShippedGame game({.stage = stage});
+        ASSERT_TRUE(game.StartPlay()) << game.error();
+        CameraControl* camera = CameraControl::instance();
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(camera->m_goalEffectTemplate.get(), nullptr);
+        engine::Transform* parent = camera->goalEffectParent();
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(PlayingParticleSystems(camera->m_goalEffectTemplate->transform()), 0) << "the template plays at start";
+        EXPECT_EQ(PlayingParticleSystems(parent), 0) << "an effect plays at the goal before any goal";
+
+        game.game()->Goal();
+        game.Step(45);  // the clear screen starts the celebration after 0.25 s
+        ASSERT_EQ(parent->childCount(), 1);
+        engine::Transform* effect = parent->GetChild(0);
+        EXPECT_TRUE(effect->sceneObject()->activeInHierarchy());
+        EXPECT_GT(PlayingParticleSystems(effect), 0);
+        EXPECT_LT(Vector3::Distance(effect->position(), GoalMouth()), 1.5f);
+        const engine::Camera* cam = engine::Camera::main();
+        ASSERT_NE(cam, nullptr);
+        EXPECT_GT(Vector3::Distance(effect->position(), cam->transform()->position()), 5.0f) << "it bursts in the lens";
+    }
+}
+
+TEST(ShippedGoalEffect, AScoredGoalShowsTheBurstOnScreenAroundTheGoal) {
+    ShippedGame game({.stage = 0, .render = true});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    game.SetAutoplay(true);
+    ASSERT_TRUE(game.StepUntil([&] { return game.game()->isGoal(); }, 1500)) << "the autoplayer did not score on stage 0";
+    game.SetAutoplay(false);
+    // The sparks are drawn additively: over the grass and the wall they show as light
+    // yellow-green, a colour nothing else around the goal has (grass is darker, the net white).
+    const Rgb spark{0.75f, 0.97f, 0.5f};
+    const int w = static_cast<int>(game.screen().x), h = static_cast<int>(game.screen().y);
+    game.Step(5);  // the celebration starts 0.25 s after the goal
+    const float before = ColorShare(game.Pixels(), w, {0, 0, w, h}, spark, 0.25f);
+    game.Step(35);
+    engine::Transform* parent = CameraControl::instance()->goalEffectParent();
+    ASSERT_EQ(parent->childCount(), 1);
+    const Vector3 at = engine::Camera::main()->WorldToScreenPoint(parent->GetChild(0)->position());
+    ASSERT_GT(at.z, 0.0f);
+    const int x = static_cast<int>(at.x), y = h - static_cast<int>(at.y);  // top-left pixels
+    ASSERT_TRUE(x > 100 && x < w - 100 && y > 100 && y < h - 100) << "the goal mouth is off screen at " << x << ", " << y;
+    const std::vector<uint8_t> pixels = game.Pixels();
+    EXPECT_GT(ColorShare(pixels, w, {x - 150, y - 150, x + 150, y + 150}, spark, 0.25f), 0.03f);
+    EXPECT_GT(ColorShare(pixels, w, {0, 0, w, h}, spark, 0.25f), before + 0.01f);
+    if (const char* dir = std::getenv("STRIKE_TEST_SHOTS")) game.SavePng(std::string(dir) + "/goal_effect.png");
+}
+
+}  // namespace
+}  // namespace strike::test
