@@ -6,31 +6,19 @@
 #include <fstream>
 #include <iostream>
 
-#include "engine/anim/AnimTypes.h"
-#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EventLog.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/HeadlessDevice.h"
+#include "engine/host/Host.h"
 #include "engine/platform/SdlDevice.h"
-#include "engine/render/Gui.h"
-#include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UiRenderer.h"
-#include "engine/ui/UiInput.h"
-#include "engine/ui/UiTypes.h"
-#include "engine/core/EventLog.h"
-#include "engine/platform/AnalyticsService.h"
 #include "frame/InitializeSystem.h"
 #include "game/flow/GameData.h"
 #include "game/flow/StageLoader.h"
 #include "runtime/AllTypes.h"
-#include "runtime/AutoPlayer.h"
-#include "runtime/InputScript.h"
 
 namespace strike {
 
@@ -135,7 +123,11 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
 }
 
 App::App(AppOptions options) : m_options(std::move(options)) {}
-App::~App() = default;
+
+App::~App() {
+    m_host.reset();  // objects, subsystems, engine: the event sink still hears them go
+    if (m_eventSink) engine::EventLog::RemoveSink(m_eventSink);
+}
 
 void App::RegisterTypes() { RegisterAllTypes(); }
 
@@ -148,7 +140,7 @@ std::string App::DataFolder() const {
 
 bool App::AfterFrame(int /*frame*/) { return true; }
 
-bool App::FindContent(const char* argv0, std::string& error) {
+bool App::FindContent(const char* argv0, std::string& root, std::string& error) {
     std::vector<fs::path> candidates;
     if (!m_options.contentDir.empty()) {
         candidates.emplace_back(m_options.contentDir);
@@ -163,7 +155,7 @@ bool App::FindContent(const char* argv0, std::string& error) {
     for (const fs::path& c : candidates) {
         std::error_code ec;
         if (fs::is_regular_file(c / "project.json", ec)) {
-            engine::SceneFiles::SetContentRoot(c.string());
+            root = c.string();
             return true;
         }
     }
@@ -206,103 +198,59 @@ bool App::TakeScreenshots(int frame) {
     return ok;
 }
 
-int App::Run(const char* argv0) {
-    std::string error;
-    if (!FindContent(argv0, error)) {
+bool App::OpenEventSink() {
+    if (m_options.events.empty()) return true;
+    if (m_options.events != "-") {
+        m_eventFile.open(m_options.events, std::ios::trunc);
+        if (!m_eventFile) {
+            std::fprintf(stderr, "strikeline: --events: cannot write %s\n", m_options.events.c_str());
+            return false;
+        }
+    }
+    std::ostream& out = m_options.events == "-" ? std::cout : m_eventFile;
+    m_eventSink = engine::EventLog::AddSink([&out, this](const nlohmann::json& e) {
+        nlohmann::json line = e;
+        line["frame"] = m_frame;
+        out << line.dump() << std::endl;
+    });
+    return true;
+}
+
+std::string App::FirstScene() const {
+    if (!m_options.scene.empty()) return m_options.scene;
+    const std::string& first = engine::ProjectSettings::Current().firstScene;
+    std::error_code ec;
+    bool firstExists = !first.empty() && fs::is_regular_file(engine::SceneFiles::ContentPath("scenes/" + first + ".json"), ec);
+    return firstExists ? first : "Demo";
+}
+
+int App::Start(const char* argv0) {
+    std::string error, contentRoot;
+    if (!FindContent(argv0, contentRoot, error)) {
         std::fprintf(stderr, "strikeline: %s\n", error.c_str());
         return EXIT_STARTUP_FAILED;
     }
-    if (!engine::ProjectSettings::Load(engine::SceneFiles::ContentPath("project.json"), error)) {
+    using Screen = engine::HostConfig::Screen;
+    engine::HostConfig config = engine::HostConfig::Program(contentRoot, m_options.headless ? Screen::Headless : Screen::Window);
+    config.screenSize = {static_cast<float>(m_options.width), static_cast<float>(m_options.height)};
+    config.offscreenGl = m_options.headless && !m_options.screenshots.empty();
+    config.dataFolder = DataFolder();
+    m_host = std::make_unique<engine::Host>(std::move(config));
+    if (!m_host->LoadProject(error)) {
         std::fprintf(stderr, "strikeline: %s\n", error.c_str());
         return EXIT_STARTUP_FAILED;
     }
     RegisterTypes();
-
-    InputScript script;
-    if (!m_options.script.empty() && !script.Load(m_options.script, error)) {
+    if (!m_options.script.empty() && !m_script.Load(m_options.script, error)) {
         std::fprintf(stderr, "strikeline: %s\n", error.c_str());
         return EXIT_BAD_SCRIPT;
     }
-    std::string dataFolder = DataFolder();
-    std::error_code dirError;
-    fs::create_directories(dataFolder, dirError);
-    engine::DesktopAnalytics analytics(dataFolder);
-    engine::AnalyticsService::SetCurrent(&analytics);
-    std::ofstream eventFile;
-    int eventSink = 0;
-    if (!m_options.events.empty()) {
-        if (m_options.events != "-") {
-            eventFile.open(m_options.events, std::ios::trunc);
-            if (!eventFile) {
-                std::fprintf(stderr, "strikeline: --events: cannot write %s\n", m_options.events.c_str());
-                return EXIT_USAGE;
-            }
-        }
-        std::ostream& out = m_options.events == "-" ? std::cout : eventFile;
-        eventSink = engine::EventLog::AddSink([&out, this](const nlohmann::json& e) {
-            nlohmann::json line = e;
-            line["frame"] = m_frame;
-            out << line.dump() << std::endl;
-        });
+    if (!OpenEventSink()) return EXIT_USAGE;
+    if (!m_host->Start(error)) {
+        std::fprintf(stderr, "strikeline: %s\n", error.c_str());
+        return EXIT_STARTUP_FAILED;
     }
-    struct SinkGuard {
-        int id;
-        ~SinkGuard() {
-            if (id) engine::EventLog::RemoveSink(id);
-            engine::AnalyticsService::SetCurrent(nullptr);
-        }
-    } sinkGuard{eventSink};
 
-    engine::Engine engine;
-    std::unique_ptr<engine::SdlDevice> window;
-    std::unique_ptr<engine::HeadlessDevice> headless;
-    std::unique_ptr<engine::OffscreenContext> offscreen;
-    engine::Device* device = nullptr;
-    if (m_options.headless) {
-        headless = std::make_unique<engine::HeadlessDevice>(engine);
-        headless->SetScreenSize({static_cast<float>(m_options.width), static_cast<float>(m_options.height)});
-        if (!m_options.screenshots.empty()) {
-            offscreen = std::make_unique<engine::OffscreenContext>(m_options.width, m_options.height);
-            if (!offscreen->ok()) {
-                std::fprintf(stderr, "strikeline: offscreen rendering unavailable: %s\n", offscreen->error().c_str());
-                return EXIT_STARTUP_FAILED;
-            }
-            offscreen->MakeCurrent();
-        }
-        device = headless.get();
-    } else {
-        window = std::make_unique<engine::SdlDevice>(engine);
-        if (!window->ok()) {
-            std::fprintf(stderr, "strikeline: %s\n", window->error().c_str());
-            return EXIT_STARTUP_FAILED;
-        }
-        device = window.get();
-    }
-    device->SetTargetFrameRate(60);
-    device->SetPersistentDataPath(dataFolder);
-    // Subsystems in frame order: the device polls first (it was added above), then physics,
-    // animation, scenes; the renderer draws the cameras, then UI canvases, then the GUI.
-    engine::PhysicsWorld physics(engine);
-    engine::AnimatorSystem animators(engine);
-    engine::SceneManager scenes(engine);
-    engine::UiInput uiInput(engine);
-    engine::Renderer renderer(engine, *device);
-    engine::UiRenderer ui(engine);
-    engine::GuiLayer gui(engine, *device);
-    // Declared last, so it runs first on the way out: every object goes while the device and the
-    // subsystems its components may reach in OnDestroy still exist.
-    struct ObjectsFirst {
-        engine::Engine& engine;
-        ~ObjectsFirst() { engine.DestroyAllObjects(); }
-    } objectsFirst{engine};
-
-    std::string scene = m_options.scene;
-    if (scene.empty()) {
-        const std::string& first = engine::ProjectSettings::Current().firstScene;
-        std::error_code ec;
-        bool firstExists = !first.empty() && fs::is_regular_file(engine::SceneFiles::ContentPath("scenes/" + first + ".json"), ec);
-        scene = firstExists ? first : "Demo";
-    }
     // The program's persistent singletons, before the first scene.
     BaseSystem::InitializeSystem::ClearStartupSteps();
     BaseSystem::InitializeSystem::AddStartupStep([] { StageLoader::Create(); });
@@ -313,29 +261,49 @@ int App::Run(const char* argv0) {
         if (m_options.inputMode >= 0) data->inputMode = m_options.inputMode;
         else if (m_options.autoplay) data->inputMode = AutoPlayer::INPUT_MODE;
     }
-    AutoPlayer autoplayer;
-
-    if (!scenes.LoadSceneNow(scene, false)) {
+    std::string scene = FirstScene();
+    if (!m_host->scenes().LoadSceneNow(scene, false)) {
         std::fprintf(stderr, "strikeline: the scene \"%s\" could not be loaded (see the log above)\n", scene.c_str());
         return EXIT_STARTUP_FAILED;
     }
+    m_frameLimit = m_options.frames;
+    if (m_frameLimit < 0 && m_options.headless) m_frameLimit = 60;
+    m_over = m_frameLimit == 0;
+    return EXIT_OK;
+}
 
-    int frames = m_options.frames;
-    if (frames < 0 && m_options.headless) frames = 60;
-    for (int frame = 1; frames < 0 || frame <= frames; ++frame) {
-        m_frame = frame;
-        script.Apply(frame, *device, headless.get());
-        if (m_options.autoplay) autoplayer.Update(*device);
-        float interval = window ? window->WaitForNextFrame() : 1.0f / 60.0f;
-        if (frame == 1) interval = 1.0f / 60.0f;
-        engine.Frame(interval);
-        if (!m_options.recordScript.empty()) RecordPointer(frame, device->state());
-        TakeScreenshots(frame);
-        if (window) window->SwapWindow();
-        if (engine.quitRequested() || !AfterFrame(frame)) break;
-    }
+float App::NextFrameInterval() {
+    // The first frame is a nominal step: start-up time is not game time.
+    engine::SdlDevice* window = m_host->window();
+    float interval = window ? window->WaitForNextFrame() : 1.0f / 60.0f;
+    return m_frame == 1 ? 1.0f / 60.0f : interval;
+}
+
+bool App::Step() {
+    if (m_over) return false;
+    const int frame = ++m_frame;
+    engine::Device& device = m_host->device();
+    m_script.Apply(frame, device, m_host->headless());
+    if (m_options.autoplay) m_autoplayer.Update(device);
+    m_host->engine().Frame(NextFrameInterval());
+    if (!m_options.recordScript.empty()) RecordPointer(frame, device.state());
+    TakeScreenshots(frame);
+    if (engine::SdlDevice* window = m_host->window()) window->SwapWindow();
+    bool lastFrame = m_frameLimit >= 0 && frame >= m_frameLimit;
+    m_over = lastFrame || m_host->engine().quitRequested() || !AfterFrame(frame);
+    return !m_over;
+}
+
+int App::Finish() {
     if (!m_options.recordScript.empty() && !WriteRecordedScript()) return EXIT_USAGE;
     return m_screenshotFailures > 0 ? EXIT_SCREENSHOT_FAILED : EXIT_OK;
+}
+
+int App::Run(const char* argv0) {
+    if (int code = Start(argv0); code != EXIT_OK) return code;
+    while (Step()) {
+    }
+    return Finish();
 }
 
 }  // namespace strike

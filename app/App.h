@@ -1,10 +1,14 @@
-// App: the Strikeline executable's start-up, option parsing and frame loop.
+// App: the Strikeline executable's start-up, option parsing and frames.
 //
 // A windowed run opens the SDL window and GL ES context; a headless run uses the scripted device
 // with a fixed 1/60 s step, as fast as it can, and renders offscreen only when a screenshot is
 // asked for. Options and exit codes are listed by Usage().
+//
+// The platform drives the frames: Start() once, then Step() once per frame while it returns
+// true, then Finish() for the exit code. Run() is that loop for the desktop.
 #pragma once
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +18,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/platform/Device.h"
+#include "runtime/AutoPlayer.h"
+#include "runtime/InputScript.h"
+
+namespace engine {
+class Host;
+}
 
 namespace strike {
 
@@ -48,8 +58,17 @@ public:
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 
-    /// Runs the program and returns its exit code.
+    /// Runs the program and returns its exit code: Start, Step until it says stop, Finish.
     int Run(const char* argv0);
+
+    /// Finds the content, builds the engine stack and loads the first scene; EXIT_OK, or the exit
+    /// code to end with at once.
+    int Start(const char* argv0);
+    /// Runs the next frame, if the run is not over; returns whether another frame follows
+    /// (false after the last frame, a quit request, or when AfterFrame says stop).
+    bool Step();
+    /// Ends the run (writes the recorded script) and returns the exit code.
+    int Finish();
 
 protected:
     /// Registers the component types scene files may name.
@@ -60,13 +79,25 @@ protected:
     AppOptions m_options;
 
 private:
-    bool FindContent(const char* argv0, std::string& error);
+    bool FindContent(const char* argv0, std::string& root, std::string& error);
     std::string DataFolder() const;
+    bool OpenEventSink();
+    std::string FirstScene() const;
+    float NextFrameInterval();
     bool TakeScreenshots(int frame);
-    int m_screenshotFailures = 0;
-    int m_frame = 0;
     void RecordPointer(int frame, const engine::DeviceState& state);
     bool WriteRecordedScript();
+
+    // The run. The event sink and its file outlive the host: objects report as they go.
+    std::ofstream m_eventFile;
+    int m_eventSink = 0;
+    std::unique_ptr<engine::Host> m_host;
+    InputScript m_script;
+    AutoPlayer m_autoplayer;
+    int m_frameLimit = -1;  ///< -1: until quit
+    int m_frame = 0;        ///< frames run so far (the one running, inside a frame)
+    bool m_over = false;
+    int m_screenshotFailures = 0;
     std::vector<nlohmann::json> m_recorded;
     engine::Vector2 m_lastRecorded{-1, -1};
 };

@@ -4,24 +4,18 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Gl.h"
-#include "engine/render/Gui.h"
-#include "engine/render/OffscreenContext.h"
-#include "engine/render/Renderer.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/host/Host.h"
 #include "engine/platform/HeadlessDevice.h"
-#include "engine/scene/ProjectSettings.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/render/Gl.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UiInput.h"
 #include "frame/InitializeSystem.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
@@ -31,26 +25,40 @@
 
 namespace {
 
+/// The game's stack (headless 720 x 1280) with the stage scene loaded. `gl` adds an offscreen GL
+/// context, `draw` the renderer, UI canvases and GUI drawing into it. ok() is false (with the
+/// reason printed) when the stack cannot be had; nothing is loaded then.
 struct HeadlessGame {
-    engine::Engine engine;
-    engine::HeadlessDevice device{engine};
-    engine::PhysicsWorld physics{engine};
-    engine::AnimatorSystem animators{engine};
-    engine::SceneManager scenes{engine};
-    engine::UiInput ui{engine};
+    engine::Host host;
+    bool started = false;
 
-    explicit HeadlessGame(int inputMode) {
-        device.SetScreenSize({720, 1280});
-        device.SetPersistentDataPath(std::filesystem::temp_directory_path().string());
+    static engine::HostConfig Config(bool gl, bool draw) {
+        engine::HostConfig config = draw ? engine::HostConfig::Program(STRIKE_CONTENT_DIR, engine::HostConfig::Screen::Headless)
+                                         : engine::HostConfig::Simulation(STRIKE_CONTENT_DIR);
+        config.offscreenGl = gl;
+        config.dataFolder = (std::filesystem::temp_directory_path() / "strikeline_bench").string();
+        return config;
+    }
+
+    explicit HeadlessGame(int inputMode, bool gl = false, bool draw = false) : host(Config(gl, draw)) {
+        std::string error;
+        started = host.LoadProject(error) && host.Start(error);
+        if (!started) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return;
+        }
         BaseSystem::InitializeSystem::ClearStartupSteps();
         BaseSystem::InitializeSystem::AddStartupStep([] { StageLoader::Create(); });
         BaseSystem::InitializeSystem::AddStartupStep([] { GameData::Create(); });
         BaseSystem::InitializeSystem::RuntimeInitializeApplication();
         GameData::instance()->inputMode = inputMode;
-        scenes.LoadSceneNow("Game", false);
+        host.scenes().LoadSceneNow("Game", false);
     }
+    bool ok() const { return started; }
+    engine::Device& device() { return host.device(); }
+    engine::SceneManager& scenes() { return host.scenes(); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i) host.engine().Frame(1.0f / 60.0f);
     }
 };
 
@@ -59,9 +67,6 @@ void Prepare() {
     if (done) return;
     done = true;
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    engine::SceneFiles::SetContentRoot(STRIKE_CONTENT_DIR);
-    std::string error;
-    engine::ProjectSettings::Load(engine::SceneFiles::ContentPath("project.json"), error);
     strike::RegisterAllTypes();
 }
 
@@ -100,11 +105,11 @@ void BM_AutoplayTurns(benchmark::State& state) {
     uint64_t frames = 0, loadFrames = 0, playAllocs = 0, framesWithAllocs = 0;
     int sinceLoad = SETTLE_AFTER_LOAD;
     for (auto _ : state) {
-        int loads = game.scenes.loadCount();
+        int loads = game.scenes().loadCount();
         strike::bench::AllocationScope frame;
-        player.Update(game.device);
+        player.Update(game.device());
         game.Frames(1);
-        if (game.scenes.loadCount() != loads) sinceLoad = 0;
+        if (game.scenes().loadCount() != loads) sinceLoad = 0;
         if (sinceLoad++ < SETTLE_AFTER_LOAD) {
             ++loadFrames;
             continue;
@@ -124,20 +129,10 @@ BENCHMARK(BM_AutoplayTurns)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 // and the same frame with nothing drawn: the ratio is the price of drawing on this GL.
 void RenderedFrames(benchmark::State& state, bool draw) {
     Prepare();
-    engine::OffscreenContext context(720, 1280);
-    if (!context.ok()) {
+    HeadlessGame game(-1, true, draw);
+    if (!game.ok()) {
         state.SkipWithError("no offscreen GL context");
         return;
-    }
-    context.MakeCurrent();
-    HeadlessGame game(-1);
-    std::unique_ptr<engine::Renderer> renderer;
-    std::unique_ptr<engine::UiRenderer> ui;
-    std::unique_ptr<engine::GuiLayer> gui;
-    if (draw) {
-        renderer = std::make_unique<engine::Renderer>(game.engine, game.device);
-        ui = std::make_unique<engine::UiRenderer>(game.engine);
-        gui = std::make_unique<engine::GuiLayer>(game.engine, game.device);
     }
     for (int i = 0; i < 240; ++i) {
         game.Frames(1);
@@ -151,7 +146,6 @@ void RenderedFrames(benchmark::State& state, bool draw) {
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocations.count()) / static_cast<double>(frames);
-    game.engine.DestroyAllObjects();
 }
 void BM_RenderedGameFrame720x1280(benchmark::State& state) { RenderedFrames(state, true); }
 void BM_UndrawnGameFrame(benchmark::State& state) { RenderedFrames(state, false); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/EngineServices.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
@@ -11,7 +12,12 @@ namespace {
 thread_local Engine* t_current = nullptr;
 }
 
-Engine::Engine() {
+EngineServices& EngineServices::Current() {
+    static EngineServices defaults;
+    return t_current ? t_current->services() : defaults;
+}
+
+Engine::Engine() : m_services(std::make_unique<EngineServices>(EngineServices::Current())) {
     m_previous = t_current;
     t_current = this;
     m_objects.reserve(2048);

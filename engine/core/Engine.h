@@ -31,6 +31,7 @@ namespace engine {
 class SceneObject;
 class Component;
 class Transform;
+struct EngineServices;
 
 /// A loaded scene: a name and the objects whose root belongs to it.
 class Scene : public Tracked {
@@ -79,6 +80,9 @@ public:
 
     Clock& clock() { return m_clock; }
     TaskScheduler& tasks() { return m_tasks; }
+    /// Content root, project settings, layer names and analytics of this engine (see
+    /// EngineServices.h); a new engine starts with a copy of those current when it was made.
+    EngineServices& services() { return *m_services; }
 
     /// Subsystems are called in the order added; the engine does not own them.
     void AddSubsystem(Subsystem* subsystem);
@@ -139,6 +143,7 @@ private:
     void ForEachActive(Fn fn);
     void DestroyObjectNow(SceneObject* object);
 
+    std::unique_ptr<EngineServices> m_services;
     Clock m_clock;
     TaskScheduler m_tasks{m_clock};
     std::vector<Subsystem*> m_subsystems;

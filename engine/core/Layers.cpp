@@ -2,16 +2,12 @@
 
 #include <array>
 
+#include "engine/core/EngineServices.h"
+
 namespace engine {
 namespace {
-std::array<std::string, LayerMask::COUNT>& Names() {
-    static std::array<std::string, LayerMask::COUNT> names = [] {
-        std::array<std::string, LayerMask::COUNT> n;
-        n[0] = "Default";
-        return n;
-    }();
-    return names;
-}
+/// The names belong to the current engine (see EngineServices).
+std::array<std::string, LayerMask::COUNT>& Names() { return EngineServices::Current().layerNames; }
 }  // namespace
 
 LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {

@@ -1,4 +1,5 @@
 // Layers by number (0..31) with names from the project settings, and masks built from names.
+// The names are the current engine's (EngineServices).
 #pragma once
 
 #include <cstdint>

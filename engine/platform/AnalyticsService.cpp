@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EngineServices.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/Log.h"
 
@@ -13,11 +14,13 @@ DesktopAnalytics& DefaultService() {
     static DesktopAnalytics service;
     return service;
 }
-AnalyticsService* g_current = nullptr;
 }  // namespace
 
-AnalyticsService& AnalyticsService::Current() { return g_current ? *g_current : DefaultService(); }
-void AnalyticsService::SetCurrent(AnalyticsService* service) { g_current = service; }
+AnalyticsService& AnalyticsService::Current() {
+    AnalyticsService* installed = EngineServices::Current().analytics;
+    return installed ? *installed : DefaultService();
+}
+void AnalyticsService::SetCurrent(AnalyticsService* service) { EngineServices::Current().analytics = service; }
 
 void DesktopAnalytics::LevelStart(const std::string& levelNumber) { Record({"level_start", levelNumber, false, 0.0}); }
 

@@ -25,9 +25,10 @@ public:
     virtual void LevelStart(const std::string& levelNumber) = 0;
     virtual void LevelFinished(bool levelComplete, double score, const std::string& levelNumber) = 0;
 
-    /// The service in use; a desktop recorder writing to the working folder until one is set.
+    /// The current engine's service (see EngineServices); an in-memory desktop recorder until
+    /// one is set.
     static AnalyticsService& Current();
-    /// Installs a service (not owned); nullptr restores the default recorder.
+    /// Installs a service (not owned) in the current engine; nullptr restores the default recorder.
     static void SetCurrent(AnalyticsService* service);
 };
 

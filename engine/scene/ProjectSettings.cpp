@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineServices.h"
 #include "engine/core/Layers.h"
 #include "engine/scene/SceneFile.h"
 
 namespace engine {
-namespace {
-ProjectSettings& Stored() {
-    static ProjectSettings settings;
-    return settings;
-}
-}  // namespace
 
 bool ProjectSettings::HasScene(std::string_view name) const {
     return std::find(scenes.begin(), scenes.end(), name) != scenes.end();
@@ -84,7 +79,7 @@ bool ProjectSettings::FromJson(const nlohmann::json& doc, const std::string& fil
     return true;
 }
 
-const ProjectSettings& ProjectSettings::Current() { return Stored(); }
-void ProjectSettings::SetCurrent(ProjectSettings settings) { Stored() = std::move(settings); }
+const ProjectSettings& ProjectSettings::Current() { return EngineServices::Current().settings; }
+void ProjectSettings::SetCurrent(ProjectSettings settings) { EngineServices::Current().settings = std::move(settings); }
 
 }  // namespace engine

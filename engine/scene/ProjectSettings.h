@@ -23,11 +23,12 @@ struct ProjectSettings {
     std::string GetString(std::string_view key, std::string fallback = {}) const;
     float GetFloat(std::string_view key, float fallback) const;
 
-    /// Loads the file, names the layers and makes it the current settings; false (with a message)
-    /// when the file is missing or malformed.
+    /// Loads the file, names the layers and makes it the current settings (all of the current
+    /// engine, see EngineServices); false (with a message) when the file is missing or malformed.
     static bool Load(const std::string& path, std::string& error);
     /// Reads the settings from a parsed document (layers are named too).
     static bool FromJson(const nlohmann::json& doc, const std::string& file, std::string& error);
+    /// The current engine's settings (the process defaults with no engine).
     static const ProjectSettings& Current();
     static void SetCurrent(ProjectSettings settings);
 };

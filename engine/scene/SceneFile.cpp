@@ -7,13 +7,13 @@
 
 #include "engine/core/TextFile.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineServices.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 
 namespace engine::SceneFiles {
 namespace {
 
-std::string g_contentRoot = "content";
 std::map<std::string, Json, std::less<>> g_cache;
 
 void LineAndColumn(const std::string& text, size_t byte, size_t& line, size_t& column) {
@@ -251,11 +251,11 @@ private:
 }  // namespace
 
 void SetContentRoot(std::string path) {
-    g_contentRoot = std::move(path);
+    EngineServices::Current().contentRoot = std::move(path);
     g_cache.clear();
 }
-const std::string& ContentRoot() { return g_contentRoot; }
-std::string ContentPath(std::string_view relative) { return g_contentRoot + "/" + std::string(relative); }
+const std::string& ContentRoot() { return EngineServices::Current().contentRoot; }
+std::string ContentPath(std::string_view relative) { return ContentRoot() + "/" + std::string(relative); }
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
     std::string text;

@@ -30,7 +30,8 @@ class Scene;
 
 namespace SceneFiles {
 
-/// Folder that holds "project.json", "scenes/", "templates/" and the other content.
+/// Folder that holds "project.json", "scenes/", "templates/" and the other content: the current
+/// engine's (see EngineServices). Setting it drops the cached documents.
 void SetContentRoot(std::string path);
 const std::string& ContentRoot();
 /// Full path of a file below the content root.

@@ -9,14 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/HeadlessDevice.h"
-#include "engine/scene/ProjectSettings.h"
+#include "engine/host/Host.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/scene/SceneManager.h"
 #include "runtime/AllTypes.h"
 #include "util/SaveFile.h"
 
@@ -52,26 +48,22 @@ std::string Damage(std::string text, std::mt19937& rng) {
 
 TEST(ContentFuzz, DamagedScenesFailCleanly) {
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    engine::SceneFiles::SetContentRoot(STRIKE_CONTENT_DIR);
-    std::string error;
-    ASSERT_TRUE(engine::ProjectSettings::Load(engine::SceneFiles::ContentPath("project.json"), error)) << error;
     strike::RegisterAllTypes();
     std::mt19937 rng(1234);
     int parsed = 0, built = 0;
     engine::LogCapture quiet;  // components report their own content errors; those are expected here
     for (const char* scene : {"Stage_03", "Field_00", "Game"}) {
-        std::string original = ReadFile(engine::SceneFiles::ContentPath(std::string("scenes/") + scene + ".json"));
+        std::string original = ReadFile(std::string(STRIKE_CONTENT_DIR) + "/scenes/" + scene + ".json");
         ASSERT_FALSE(original.empty());
         for (int i = 0; i < Iterations(); ++i) {
             std::string text = Damage(original, rng);
             engine::Json doc = engine::Json::parse(text, nullptr, false);
             if (doc.is_discarded()) continue;
             ++parsed;
-            engine::Engine engine;
-            engine::HeadlessDevice device(engine);
-            engine::PhysicsWorld physics(engine);
-            engine::AnimatorSystem animators(engine);
-            engine::SceneManager scenes(engine);
+            engine::Host host(engine::HostConfig::Simulation(STRIKE_CONTENT_DIR));
+            std::string error;
+            ASSERT_TRUE(host.LoadProject(error) && host.Start(error)) << error;
+            engine::Engine& engine = host.engine();
             auto result = engine::SceneFiles::Build(engine, engine.activeScene(), doc, scene);
             if (result.ok) {
                 ++built;

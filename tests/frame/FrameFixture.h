@@ -19,7 +19,7 @@ namespace strike::test {
 
 class FrameFixture : public EngineFixture {
 protected:
-    FrameFixture() : m_device(*m_engine) {
+    FrameFixture() : EngineFixture(Config()), m_device(*m_host->headless()) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
@@ -29,7 +29,6 @@ protected:
         std::filesystem::create_directories(m_dataDir);
         m_device.SetPersistentDataPath(m_dataDir.string());
         KestrelLib::LocalSaveData::SetDataFolder(m_dataDir.string());
-        m_device.SetScreenSize({720, 1280});
         engine::ProjectSettings settings;
         settings.settings["saveKey"] = "frame-tests-0123";  // 16 bytes, for the save store only
         engine::ProjectSettings::SetCurrent(settings);
@@ -45,10 +44,16 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(m_dataDir, ignored);
     }
+    /// A headless 720 x 1280 screen and scenes; nothing simulated or drawn.
+    static engine::HostConfig Config() {
+        engine::HostConfig config = engine::HostConfig::ScenesOnly(STRIKE_CONTENT_DIR);
+        config.screen = engine::HostConfig::Screen::Headless;
+        return config;
+    }
     /// Builds the frame as the program's start-up does.
     void StartUp() { BaseSystem::InitializeSystem::RuntimeInitializeApplication(); }
 
-    engine::HeadlessDevice m_device;
+    engine::HeadlessDevice& m_device;
     std::filesystem::path m_dataDir;
 };
 

@@ -65,7 +65,6 @@ protected:
         SceneFiles::SetContentRoot(m_root);
         m_device = std::make_unique<HeadlessDevice>(*m_engine);
     }
-    void TearDown() override { SceneFiles::SetContentRoot(STRIKE_CONTENT_DIR); }
     void Write(const std::string& lang, const std::string& text) {
         std::ofstream(m_root + "/resources/Text/TextQMV07_" + lang + ".txt", std::ios::binary) << text;
     }

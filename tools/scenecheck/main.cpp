@@ -9,32 +9,30 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/HeadlessDevice.h"
+#include "engine/host/Host.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/scene/SceneManager.h"
 #include "runtime/AllTypes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-/// Builds one file into a fresh engine; collects its errors and the errors its components log.
-std::vector<std::string> CheckFile(const std::string& relative, bool isTemplate) {
+/// Builds one file into a fresh engine stack; collects its errors and the errors its components log.
+std::vector<std::string> CheckFile(const std::string& root, const std::string& relative, bool isTemplate) {
     std::vector<std::string> errors;
     engine::LogCapture log;
     {
-        engine::Engine engine;
-        engine::HeadlessDevice device(engine);
-        engine::PhysicsWorld physics(engine);
-        engine::AnimatorSystem animators(engine);
-        engine::SceneManager scenes(engine);
-        engine::Json doc;
+        engine::Host host(engine::HostConfig::Simulation(root));
         std::string error;
+        if (!host.LoadProject(error) || !host.Start(error)) {
+            errors.push_back(error);
+            return errors;
+        }
+        engine::Engine& engine = host.engine();
+        engine::Json doc;
         if (!engine::SceneFiles::ReadJsonFile(engine::SceneFiles::ContentPath(relative), doc, error)) {
             errors.push_back(error);
             return errors;
@@ -60,9 +58,11 @@ int main(int argc, char** argv) {
     }
     std::string root = argc == 2 ? argv[1] : "content";
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    engine::SceneFiles::SetContentRoot(root);
+    // The project as a whole: its settings and scene list, read once; each file is then built in
+    // a stack of its own.
+    engine::Host project(engine::HostConfig::ScenesOnly(root));
     std::string error;
-    if (!engine::ProjectSettings::Load(engine::SceneFiles::ContentPath("project.json"), error)) {
+    if (!project.LoadProject(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
             problems.push_back("project.json: field \"scenes\": \"" + name + "\" has no file " + rel);
             continue;
         }
-        for (auto& e : CheckFile(rel, false)) problems.push_back(e);
+        for (auto& e : CheckFile(root, rel, false)) problems.push_back(e);
         ++checked;
     }
     std::error_code ec;
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     }
     for (auto& entry : fs::directory_iterator(engine::SceneFiles::ContentPath("templates"), ec)) {
         if (entry.path().extension() != ".json") continue;
-        for (auto& e : CheckFile("templates/" + entry.path().filename().string(), true)) problems.push_back(e);
+        for (auto& e : CheckFile(root, "templates/" + entry.path().filename().string(), true)) problems.push_back(e);
         ++checked;
     }
     for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());

@@ -15,24 +15,23 @@ namespace strike::test {
 
 class RenderFixture : public EngineFixture {
 protected:
-    explicit RenderFixture(int width = 90, int height = 160, bool withContext = true) : m_width(width), m_height(height) {
+    /// uiCanvases adds the UI canvas renderer after the 3D one.
+    explicit RenderFixture(int width = 90, int height = 160, bool withContext = true, bool uiCanvases = false)
+        : EngineFixture(Config(width, height, withContext, uiCanvases)), m_width(width), m_height(height) {
         engine::RegisterRenderTypes();
-        m_device = std::make_unique<engine::HeadlessDevice>(*m_engine);
-        m_device->SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
-        if (withContext) {
-            m_context = std::make_unique<engine::OffscreenContext>(width, height);
-            m_context->MakeCurrent();
-        }
-        m_renderer = std::make_unique<engine::Renderer>(*m_engine, *m_device);
+        m_device = m_host->headless();
+        m_context = m_host->offscreen();
+        m_renderer = m_host->renderer();
     }
-    ~RenderFixture() override {
-        // Subsystems leave the engine before it goes; scene objects (and their GPU resources) go
-        // with the engine, before the context they were drawn in.
-        m_scenes.reset();
-        m_renderer.reset();
-        m_device.reset();
-        m_engine.reset();
-        m_context.reset();
+
+    static engine::HostConfig Config(int width, int height, bool withContext, bool uiCanvases) {
+        engine::HostConfig config = engine::HostConfig::ScenesOnly(STRIKE_CONTENT_DIR);
+        config.screen = engine::HostConfig::Screen::Headless;
+        config.screenSize = {static_cast<float>(width), static_cast<float>(height)};
+        config.offscreenGl = withContext;
+        config.renderer = true;
+        config.uiRenderer = uiCanvases;
+        return config;
     }
 
     /// A camera at position looking along +z (or at a target).
@@ -60,9 +59,9 @@ protected:
     }
 
     int m_width, m_height;
-    std::unique_ptr<engine::HeadlessDevice> m_device;
-    std::unique_ptr<engine::OffscreenContext> m_context;
-    std::unique_ptr<engine::Renderer> m_renderer;
+    engine::HeadlessDevice* m_device = nullptr;
+    engine::OffscreenContext* m_context = nullptr;  ///< null without a context
+    engine::Renderer* m_renderer = nullptr;
     std::vector<uint8_t> m_pixels;
 };
 

@@ -55,7 +55,6 @@ protected:
     void SetUp() override {
         TypeRegistry::Instance().Register<Walker>("Walker");
         TypeRegistry::Instance().Register<Keeper>("Keeper");
-        LayerMask::ResetNames();
         LayerMask::SetLayerName(8, "Field");
     }
     static Json Doc(const char* text) { return Json::parse(text); }
@@ -178,7 +177,6 @@ TEST_F(SceneLoadTest, TemplatePlacementWithOverrides) {
     SceneObject* runtime = SceneFiles::InstantiateTemplate("Dummy");
     ASSERT_NE(runtime, nullptr);
     EXPECT_EQ(runtime->name(), "Dummy");
-    SceneFiles::SetContentRoot(STRIKE_CONTENT_DIR);
 }
 
 class SceneManagerTest : public SceneLoadTest {

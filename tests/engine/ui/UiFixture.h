@@ -20,18 +20,18 @@ namespace strike::test {
 
 class UiFixture : public EngineFixture {
 protected:
-    explicit UiFixture(float width = 720, float height = 1280) {
+    explicit UiFixture(float width = 720, float height = 1280) : EngineFixture(Config(width, height)) {
         engine::RegisterUiTypes();
-        m_device = std::make_unique<engine::HeadlessDevice>(*m_engine);
-        m_device->SetScreenSize({width, height});
-        m_input = std::make_unique<engine::UiInput>(*m_engine);
+        m_device = m_host->headless();
+        m_input = m_host->uiInput();
     }
-    ~UiFixture() override {
-        // Subsystems leave the engine while it still exists; then the objects go with it.
-        m_scenes.reset();
-        m_input.reset();
-        m_device.reset();
-        m_engine.reset();
+
+    static engine::HostConfig Config(float width, float height) {
+        engine::HostConfig config = engine::HostConfig::ScenesOnly(STRIKE_CONTENT_DIR);
+        config.screen = engine::HostConfig::Screen::Headless;
+        config.screenSize = {width, height};
+        config.uiInput = true;
+        return config;
     }
 
     /// A root canvas scaled from 720 × 1280 that takes touches.
@@ -67,8 +67,8 @@ protected:
         return img;
     }
 
-    std::unique_ptr<engine::HeadlessDevice> m_device;
-    std::unique_ptr<engine::UiInput> m_input;
+    engine::HeadlessDevice* m_device = nullptr;
+    engine::UiInput* m_input = nullptr;
 };
 
 }  // namespace strike::test

@@ -20,18 +20,9 @@ namespace {
 // 180 × 320 pixels: a quarter of the reference, so one pixel is four canvas units.
 class UiRender : public RenderFixture {
 protected:
-    UiRender() : RenderFixture(180, 320) {
+    UiRender() : RenderFixture(180, 320, true, true) {
         RegisterUiTypes();
-        m_ui = std::make_unique<UiRenderer>(*m_engine);
-    }
-    ~UiRender() override {
-        // Subsystems leave the engine while it still exists; the objects go before the context.
-        m_scenes.reset();
-        m_ui.reset();
-        m_renderer.reset();
-        m_device.reset();
-        m_engine.reset();
-        m_context.reset();
+        m_ui = m_host->uiRenderer();
     }
     void SetUp() override {
         ASSERT_TRUE(m_context->ok()) << m_context->error();
@@ -60,7 +51,7 @@ protected:
         img->SetColor(c);
         return img;
     }
-    std::unique_ptr<UiRenderer> m_ui;
+    UiRenderer* m_ui = nullptr;
 };
 
 TEST_F(UiRender, MaskRightPaddingCutsTheImageAtTheExpectedColumn) {

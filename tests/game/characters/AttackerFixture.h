@@ -31,15 +31,12 @@ protected:
     static constexpr float W = 720.0f;
     static constexpr float H = 1280.0f;
 
-    AttackerFixture() {
+    AttackerFixture() : EngineFixture(Config()) {
         engine::LayerMask::SetLayerName(8, "Field");
         engine::LayerMask::SetLayerName(9, "Wall");
         m_scene = m_engine->CreateScene("Stage_Test");
         m_engine->SetActiveScene(m_scene);
-        m_device = std::make_unique<engine::HeadlessDevice>(*m_engine);
-        m_device->SetScreenSize({W, H});
-        m_physics = std::make_unique<engine::PhysicsWorld>(*m_engine);
-        m_anim = std::make_unique<engine::AnimatorSystem>(*m_engine);
+        m_device = m_host->headless();
 
         engine::SceneObject* pitch = engine::SceneObject::Create("Pitch");
         pitch->SetLayer(engine::LayerMask::NameToLayer("Field"));
@@ -47,11 +44,12 @@ protected:
         pitch->AddComponent<engine::BoxCollider>()->m_size = {400, 1, 400};
     }
 
-    ~AttackerFixture() override {
-        m_engine->DestroySceneNow(m_scene);
-        m_anim.reset();
-        m_physics.reset();
-        m_device.reset();
+    /// Headless screen, physics and animation; no UI input, nothing drawn.
+    static engine::HostConfig Config() {
+        engine::HostConfig config = engine::HostConfig::Simulation(STRIKE_CONTENT_DIR);
+        config.screenSize = {W, H};
+        config.uiInput = false;
+        return config;
     }
 
     /// The game manager with its ball and aim line; fixedCamera picks input modes 0/1 or 2.
@@ -132,9 +130,7 @@ protected:
     engine::Vector3 BallBodyPosition() const { return m_ball->centerTf()->position(); }
 
     engine::Scene* m_scene = nullptr;
-    std::unique_ptr<engine::HeadlessDevice> m_device;
-    std::unique_ptr<engine::PhysicsWorld> m_physics;
-    std::unique_ptr<engine::AnimatorSystem> m_anim;
+    engine::HeadlessDevice* m_device = nullptr;
     GameManager* m_game = nullptr;
     Ball* m_ball = nullptr;
     ShootLine* m_shootLine = nullptr;

@@ -50,13 +50,9 @@ protected:
         for (const char* name : {"Field_00", "Stage_00", "Stage_01", "Stage_02"}) m_scenes->RegisterBuilder(name, [](Scene*) {});
         data = GameData::Create();
         loader = StageLoader::Create();
-        AnalyticsService::SetCurrent(&analytics);
         events = EventLog::AddSink([this](const Json& e) { eventKinds.push_back(e["event"].get<std::string>()); });
     }
-    void TearDown() override {
-        AnalyticsService::SetCurrent(nullptr);
-        EventLog::RemoveSink(events);
-    }
+    void TearDown() override { EventLog::RemoveSink(events); }
     GameManager* LoadGame() {
         EXPECT_TRUE(m_scenes->LoadSceneNow("Game", false));
         return GameManager::instance();
@@ -65,7 +61,7 @@ protected:
     std::unique_ptr<HeadlessDevice> device;
     GameData* data = nullptr;
     StageLoader* loader = nullptr;
-    DesktopAnalytics analytics;
+    DesktopAnalytics& analytics = m_host->analytics();  // the engine's service: reports land here
     int events = 0;
     std::vector<std::string> eventKinds;
 };
