@@ -8,19 +8,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/host/Host.h"
 #include "engine/platform/HeadlessDevice.h"
-#include "engine/render/Gui.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UiInput.h"
-#include "engine/ui/UiRenderer.h"
 #include "frame/InitializeSystem.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
@@ -39,57 +34,38 @@ constexpr float FRAME_STEP = 1.0f / 60.0f;
 constexpr int SETTLE_FRAMES = 10;  // frames after the first ready one: the camera has glided in
 }  // namespace
 
-// Members in construction order; destroyed in reverse, so every object goes while the device and
-// the subsystems its components may reach still exist.
 struct ShippedGame::Impl {
-    std::unique_ptr<engine::OffscreenContext> offscreen;
-    engine::Engine engine;
-    engine::HeadlessDevice device{engine};
-    engine::PhysicsWorld physics{engine};
-    engine::AnimatorSystem animators{engine};
-    engine::SceneManager scenes{engine};
-    engine::UiInput uiInput{engine};
-    engine::Renderer renderer{engine, device};
-    engine::UiRenderer ui{engine};
-    engine::GuiLayer gui{engine, device};
+    explicit Impl(engine::HostConfig config) : host(std::move(config)) {}
+    engine::Host host;
     AutoPlayer autoplayer;
     bool autoplay = false;
-    fs::path dataFolder;
-    struct ObjectsFirst {
-        engine::Engine& engine;
-        ~ObjectsFirst() { engine.DestroyAllObjects(); }
-    } objectsFirst{engine};
+    engine::HeadlessDevice& device() { return *host.headless(); }
 };
 
 ShippedGame::ShippedGame(Options options) : m_options(options) {
-    engine::SceneFiles::SetContentRoot(STRIKE_CONTENT_DIR);
-    engine::SceneFiles::ClearCache();
-    std::string error;
-    if (!engine::ProjectSettings::Load(engine::SceneFiles::ContentPath("project.json"), error)) {
-        m_error = "project settings: " + error;
-        return;
-    }
     RegisterAllTypes();
-    std::unique_ptr<engine::OffscreenContext> offscreen;
-    if (m_options.render) {
-        offscreen = std::make_unique<engine::OffscreenContext>(static_cast<int>(m_options.screen.x), static_cast<int>(m_options.screen.y));
-        if (!offscreen->ok()) {
-            m_error = "offscreen rendering unavailable: " + offscreen->error();
-            return;
-        }
-        offscreen->MakeCurrent();
-    }
-    m_impl = std::make_unique<Impl>();
-    m_impl->offscreen = std::move(offscreen);
-    m_impl->device.SetScreenSize(m_options.screen);
-    m_impl->device.SetTargetFrameRate(60);
+    engine::HostConfig config = engine::HostConfig::Program(STRIKE_CONTENT_DIR, engine::HostConfig::Screen::Headless);
+    config.screenSize = m_options.screen;
+    config.offscreenGl = m_options.render;
     // A save folder of its own, so no saved state leaks from one game to the next.
     static int s_count = 0;
-    m_impl->dataFolder = fs::path(::testing::TempDir()) / ("shipped_game_" + std::to_string(getpid()) + "_" + std::to_string(++s_count));
+    fs::path dataFolder = fs::path(::testing::TempDir()) / ("shipped_game_" + std::to_string(getpid()) + "_" + std::to_string(++s_count));
     std::error_code ec;
-    fs::remove_all(m_impl->dataFolder, ec);
-    fs::create_directories(m_impl->dataFolder, ec);
-    m_impl->device.SetPersistentDataPath(m_impl->dataFolder.string());
+    fs::remove_all(dataFolder, ec);
+    config.dataFolder = dataFolder.string();
+    m_impl = std::make_unique<Impl>(std::move(config));
+    engine::SceneFiles::ClearCache();
+    std::string error;
+    if (!m_impl->host.LoadProject(error)) {
+        m_error = "project settings: " + error;
+        m_impl.reset();
+        return;
+    }
+    if (!m_impl->host.Start(error)) {
+        m_error = error;
+        m_impl.reset();
+        return;
+    }
 
     BaseSystem::InitializeSystem::ClearStartupSteps();
     BaseSystem::InitializeSystem::AddStartupStep([] { StageLoader::Create(); });
@@ -102,12 +78,12 @@ ShippedGame::ShippedGame(Options options) : m_options(options) {
     }
     data->stageNo = m_options.stage;
     data->inputMode = m_options.inputMode;
-    if (!m_impl->scenes.LoadSceneNow("Game", false)) m_error = "the scene \"Game\" could not be loaded";
+    if (!m_impl->host.scenes().LoadSceneNow("Game", false)) m_error = "the scene \"Game\" could not be loaded";
 }
 
 ShippedGame::~ShippedGame() {
     if (m_impl) {
-        fs::path folder = m_impl->dataFolder;
+        fs::path folder = m_impl->host.config().dataFolder;
         m_impl.reset();
         std::error_code ec;
         fs::remove_all(folder, ec);
@@ -131,8 +107,8 @@ std::vector<int> ShippedGame::ShippedStages() {
 void ShippedGame::Step(int n) {
     if (!m_impl) return;
     for (int i = 0; i < n; ++i) {
-        if (m_impl->autoplay) m_impl->autoplayer.Update(m_impl->device);
-        m_impl->engine.Frame(FRAME_STEP);
+        if (m_impl->autoplay) m_impl->autoplayer.Update(m_impl->device());
+        m_impl->host.engine().Frame(FRAME_STEP);
         ++m_frame;
     }
 }
@@ -160,13 +136,13 @@ bool ShippedGame::StartPlay(int maxFrames) {
 }
 
 void ShippedGame::Press(Vector2 at) {
-    if (m_impl) m_impl->device.QueuePointerDown({at.x, m_options.screen.y - at.y});
+    if (m_impl) m_impl->device().QueuePointerDown({at.x, m_options.screen.y - at.y});
 }
 void ShippedGame::MoveTo(Vector2 to) {
-    if (m_impl) m_impl->device.QueuePointerMove({to.x, m_options.screen.y - to.y});
+    if (m_impl) m_impl->device().QueuePointerMove({to.x, m_options.screen.y - to.y});
 }
 void ShippedGame::Release(Vector2 at) {
-    if (m_impl) m_impl->device.QueuePointerUp({at.x, m_options.screen.y - at.y});
+    if (m_impl) m_impl->device().QueuePointerUp({at.x, m_options.screen.y - at.y});
 }
 
 void ShippedGame::HoldAim(Vector2 from, Vector2 drag, int frames) {
@@ -199,17 +175,17 @@ void ShippedGame::SetAutoplay(bool on) {
 
 std::vector<uint8_t> ShippedGame::Pixels() const {
     std::vector<uint8_t> rgba;
-    if (!m_impl || !m_impl->offscreen) return rgba;
-    return m_impl->offscreen->ReadPixels();
+    if (!m_impl || !m_impl->host.offscreen()) return rgba;
+    return m_impl->host.offscreen()->ReadPixels();
 }
 
 bool ShippedGame::SavePng(const std::string& path) const {
-    return m_impl && m_impl->offscreen && engine::Screenshot::Capture(path);
+    return m_impl && m_impl->host.offscreen() && engine::Screenshot::Capture(path);
 }
 
-engine::Engine& ShippedGame::engine() { return m_impl->engine; }
-engine::SceneManager& ShippedGame::scenes() { return m_impl->scenes; }
-engine::HeadlessDevice& ShippedGame::device() { return m_impl->device; }
+engine::Engine& ShippedGame::engine() { return m_impl->host.engine(); }
+engine::SceneManager& ShippedGame::scenes() { return m_impl->host.scenes(); }
+engine::HeadlessDevice& ShippedGame::device() { return m_impl->device(); }
 GameManager* ShippedGame::game() const { return GameManager::instance(); }
 PlayerManager* ShippedGame::players() const { return PlayerManager::instance(); }
 Ball* ShippedGame::ball() const {

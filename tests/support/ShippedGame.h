@@ -1,7 +1,7 @@
 // ShippedGame: the shipped game as a player meets it, headless, for scene-level tests.
 //
-// It reads the real content folder, registers every component type of the program, builds the
-// application's subsystem stack (device, physics, animation, scenes, UI input, rendering) and the
+// It reads the real content folder, registers every component type of the program, has the host build the
+// program's subsystem stack (device, physics, animation, scenes, UI input, rendering) and the
 // persistent singletons, then loads the scene "Game", which loads the pitch and the chosen stage on
 // top. Frames advance at a fixed 1/60 s step; pointer input is given in screen pixels from the top
 // left, as in a screenshot. With `render` set the frames are drawn into an offscreen GL target
