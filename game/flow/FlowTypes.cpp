@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/GameOverControl.h"
 #include "game/flow/GameStartControl.h"
+#include "game/flow/ReviewManager.h"
 #include "game/flow/StageLoader.h"
 #include "game/flow/UIManager.h"
 
@@ -23,4 +24,5 @@ void RegisterFlowTypes() {
     r.Register<GameOverControl>("GameOverControl");
     r.Register<GameClearControl>("GameClearControl");
     r.Register<UIManager>("UIManager");
+    r.Register<ProjectName::ReviewManager>("ReviewManager");
 }
