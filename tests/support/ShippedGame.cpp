@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EventLog.h"
 #include "engine/core/SceneObject.h"
 #include "engine/host/Host.h"
 #include "engine/platform/HeadlessDevice.h"
@@ -20,6 +21,7 @@
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageLoader.h"
+#include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
 #include "runtime/AllTypes.h"
 #include "runtime/AutoPlayer.h"
@@ -44,6 +46,10 @@ struct ShippedGame::Impl {
 
 ShippedGame::ShippedGame(Options options) : m_options(options) {
     RegisterAllTypes();
+    m_eventSink = engine::EventLog::AddSink([this](const nlohmann::json& e) {
+        m_events.push_back(e);
+        m_events.back()["frame"] = m_frame;
+    });
     engine::HostConfig config = engine::HostConfig::Program(STRIKE_CONTENT_DIR, engine::HostConfig::Screen::Headless);
     config.screenSize = m_options.screen;
     config.offscreenGl = m_options.render;
@@ -89,6 +95,13 @@ ShippedGame::~ShippedGame() {
         fs::remove_all(folder, ec);
     }
     BaseSystem::InitializeSystem::ClearStartupSteps();
+    if (m_eventSink) engine::EventLog::RemoveSink(m_eventSink);
+}
+
+const nlohmann::json* ShippedGame::FindEvent(const std::string& kind) const {
+    for (const nlohmann::json& e : m_events)
+        if (e.value("event", "") == kind) return &e;
+    return nullptr;
 }
 
 std::vector<int> ShippedGame::ShippedStages() {
@@ -160,6 +173,31 @@ void ShippedGame::Drag(Vector2 from, Vector2 drag, int frames) {
     HoldAim(from, drag, frames);
     Release(from + drag);
     Step();
+}
+
+Vector2 ShippedGame::AimDragToward(engine::Vector3 target, float landShare) const {
+    constexpr float MODE1_MAX_ANGLE = 60.0f;  // heading range of a half-screen sideways drag
+    PlayerManager* pm = PlayerManager::instance();
+    Player* active = pm ? pm->activePlayer() : nullptr;
+    if (!active) return {0, 0};
+    engine::Vector3 flat = target - active->transform()->position();
+    flat.y = 0;
+    engine::Vector3 initial = active->initialForward();
+    initial.y = 0;
+    Vector2 drag{0, 0};
+    if (flat.SqrMagnitude() < 1e-6f || initial.SqrMagnitude() < 1e-6f) return drag;
+    const float angle = engine::Vector3::SignedAngle(initial, flat, engine::Vector3::Up());
+    drag.x = engine::Clamp(angle / MODE1_MAX_ANGLE, -1.0f, 1.0f) * m_options.screen.x * 0.5f;
+    if (pm->isLastPlayer()) return drag;
+    // Range of a lofted kick on flat ground: v² sin(2θ) / g.
+    const float g = -PlayerManager::GetDefaultGravity().y;
+    const float kick = pm->m_kickAngle * engine::DEG_TO_RAD;
+    const float speed = std::sqrt(g * flat.Magnitude() * landShare / std::max(std::sin(2.0f * kick), 0.1f));
+    const float span = pm->m_forceMax - pm->m_forceMin;
+    const float charge = span > 0 ? engine::Clamp01((speed - pm->m_forceMin) / span) : 0.5f;
+    // More power is an upward drag on screen.
+    drag.y = -(charge - 0.5f) * pm->m_distMax * m_options.screen.y;
+    return drag;
 }
 
 void ShippedGame::Tap() {

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -89,6 +91,10 @@ public:
     void Kick(engine::Vector2 drag, int frames = 8) { Drag(center(), drag, frames); }
     /// Presses at `from` and moves by `drag` in `frames` steps, and stays pressed (aiming).
     void HoldAim(engine::Vector2 from, engine::Vector2 drag, int frames = 8);
+    /// The drag (screen pixels from the top left) that, in input mode 1, turns the active attacker
+    /// toward `target` (within the ±60° the mode allows) and, for a pass, kicks hard enough for the
+    /// ball to come down about `landShare` of the way there; a shot always goes at full power.
+    engine::Vector2 AimDragToward(engine::Vector3 target, float landShare = 0.92f) const;
     /// A press and release at the centre (a tap on a result screen); runs those frames.
     void Tap();
     /// The program's autoplayer plays every following frame (aims, kicks, taps on results).
@@ -97,6 +103,12 @@ public:
     engine::Vector2 screen() const { return m_options.screen; }
     engine::Vector2 center() const { return m_options.screen * 0.5f; }
     int frame() const { return m_frame; }
+
+    /// The game's moments so far ({"event": kind, ...}, as the app's --events file has them),
+    /// each with the fixture's frame number under "frame".
+    const std::vector<nlohmann::json>& events() const { return m_events; }
+    /// The first event of a kind since the start, or nullptr.
+    const nlohmann::json* FindEvent(const std::string& kind) const;
 
     /// The drawn pixels of the last frame (RGBA, top row first); empty unless render is set.
     std::vector<uint8_t> Pixels() const;
@@ -118,6 +130,8 @@ private:
     Options m_options;
     std::string m_error;
     int m_frame = 0;
+    std::vector<nlohmann::json> m_events;
+    int m_eventSink = 0;
     std::unique_ptr<Impl> m_impl;
 };
 
