@@ -25,7 +25,9 @@ void Text::Reflect(TypeBuilder<Text>& t) {
      .Field("m_fontSize", &Text::m_fontSize)
      .Field("m_alignment", &Text::m_alignment)
      .Field("m_wrap", &Text::m_wrap)
-     .Field("m_lineSpacing", &Text::m_lineSpacing);
+     .Field("m_lineSpacing", &Text::m_lineSpacing)
+     .Field("m_outlineColor", &Text::m_outlineColor)
+     .Field("m_outlineWidth", &Text::m_outlineWidth);
 }
 
 Font* Text::font() const { return Font::Default(); }
@@ -123,24 +125,34 @@ void Text::Populate(UiDrawList& list, float alpha) {
     float lineHeight = f->LineHeight(size) * m_lineSpacing;
     float blockHeight = lineHeight * static_cast<float>(m_lines.size());
     float top = r.yMax() - (r.height - blockHeight) * (1.0f - AnchorY(m_alignment));
-    float baseline = top - f->Ascender(size);
-    for (const Line& line : m_lines) {
-        float pen = r.xMin() + (r.width - line.width) * AnchorX(m_alignment);
-        for (int i = line.begin; i < line.end; ++i) {
-            uint32_t cp = m_codepoints[static_cast<size_t>(i)];
-            const Font::Glyph& g = f->GetGlyph(cp, px);
-            if (g.ok && g.width > 0) {
-                float x0 = pen + static_cast<float>(g.left) * unit;
-                float y1 = baseline + static_cast<float>(g.top) * unit;
-                float x1 = x0 + static_cast<float>(g.width) * unit;
-                float y0 = y1 - static_cast<float>(g.height) * unit;
-                Vector3 c[4] = {t->TransformPoint({x0, y0, 0}), t->TransformPoint({x0, y1, 0}),
-                                t->TransformPoint({x1, y1, 0}), t->TransformPoint({x1, y0, 0})};
-                list.AddQuad(c, g.uv, col, f->atlas());
+    // Outline passes first (eight shifted copies), then the glyphs themselves on top.
+    static constexpr float OUTLINE_DIRECTIONS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f}, {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+    Color outline = m_outlineColor;
+    outline.a *= col.a;
+    const bool hasOutline = m_outlineWidth > 0.0f && outline.a > 0.0f;
+    for (int pass = hasOutline ? 0 : 8; pass <= 8; ++pass) {
+        const float dx = pass < 8 ? OUTLINE_DIRECTIONS[pass][0] * m_outlineWidth : 0.0f;
+        const float dy = pass < 8 ? OUTLINE_DIRECTIONS[pass][1] * m_outlineWidth : 0.0f;
+        const Color& passColor = pass < 8 ? outline : col;
+        float baseline = top - f->Ascender(size);
+        for (const Line& line : m_lines) {
+            float pen = r.xMin() + (r.width - line.width) * AnchorX(m_alignment) + dx;
+            for (int i = line.begin; i < line.end; ++i) {
+                uint32_t cp = m_codepoints[static_cast<size_t>(i)];
+                const Font::Glyph& g = f->GetGlyph(cp, px);
+                if (g.ok && g.width > 0) {
+                    float x0 = pen + static_cast<float>(g.left) * unit;
+                    float y1 = baseline + dy + static_cast<float>(g.top) * unit;
+                    float x1 = x0 + static_cast<float>(g.width) * unit;
+                    float y0 = y1 - static_cast<float>(g.height) * unit;
+                    Vector3 c[4] = {t->TransformPoint({x0, y0, 0}), t->TransformPoint({x0, y1, 0}),
+                                    t->TransformPoint({x1, y1, 0}), t->TransformPoint({x1, y0, 0})};
+                    list.AddQuad(c, g.uv, passColor, f->atlas());
+                }
+                pen += f->Advance(cp, size);
             }
-            pen += f->Advance(cp, size);
+            baseline -= lineHeight;
         }
-        baseline -= lineHeight;
     }
 }
 

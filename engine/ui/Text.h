@@ -3,7 +3,9 @@
 // Sizes are canvas units: m_fontSize is the em size; lines are m_fontSize × m_lineSpacing ×
 // the font's line height apart. With m_wrap, lines break at spaces (and between any two
 // Japanese characters) to fit the rectangle's width; "\n" always breaks. Text that does not fit
-// vertically overflows. Drawing rasterises glyphs at the on-screen pixel size.
+// vertically overflows. Drawing rasterises glyphs at the on-screen pixel size. With an outline
+// colour of some opacity and a positive outline width, every glyph is first drawn in that colour
+// shifted by the width in eight directions, so the label stays readable over light and dark alike.
 #pragma once
 
 #include <string>
@@ -24,6 +26,8 @@ public:
     TextAnchor m_alignment = TextAnchor::UpperLeft;
     bool m_wrap = true;     ///< break lines to the rectangle's width
     float m_lineSpacing = 1.0f;
+    Color m_outlineColor{0, 0, 0, 0};  ///< its alpha is multiplied by the label's
+    float m_outlineWidth = 0.0f;       ///< canvas units; 0: no outline
 
     static void Reflect(TypeBuilder<Text>& t);
 
