@@ -12,6 +12,7 @@
 #include "game/flow/GameOverControl.h"
 #include "game/flow/GameStartControl.h"
 #include "game/flow/ReviewManager.h"
+#include "game/flow/StageLabel.h"
 #include "game/flow/StageLoader.h"
 #include "game/flow/UIManager.h"
 
@@ -25,4 +26,5 @@ void RegisterFlowTypes() {
     r.Register<GameClearControl>("GameClearControl");
     r.Register<UIManager>("UIManager");
     r.Register<ProjectName::ReviewManager>("ReviewManager");
+    r.Register<StageLabel>("StageLabel");
 }

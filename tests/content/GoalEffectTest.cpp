@@ -66,9 +66,11 @@ TEST(ShippedGoalEffect, NothingAtStartThenAnActiveBurstInTheGoalMouthAfterAGoal)
 TEST(ShippedGoalEffect, AScoredGoalShowsTheBurstOnScreenAroundTheGoal) {
     ShippedGame game({.stage = 0, .render = true});
     ASSERT_TRUE(game.StartPlay()) << game.error();
+    game.SetDrawing(false);
     game.SetAutoplay(true);
     ASSERT_TRUE(game.StepUntil([&] { return game.game()->isGoal(); }, 1500)) << "the autoplayer did not score on stage 0";
     game.SetAutoplay(false);
+    game.SetDrawing(true);
     // The sparks are drawn additively: over the grass and the wall they show as light
     // yellow-green, a colour nothing else around the goal has (grass is darker, the net white).
     const Rgb spark{0.75f, 0.97f, 0.5f};

@@ -1,10 +1,22 @@
-// The shipped HUD as the player sees it at several screen sizes: the power gauge fills the same
-// share of its bar for each level on 720, 1080 and 1440 pixel wide screens.
+// The shipped HUD as the player sees it: the power gauge fills the same share of its bar for each
+// level on 720, 1080 and 1440 pixel wide screens; the stage number shows during play; the start
+// hint leaves the nearest defender in sight and reads in the order of the gesture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "frame/SetLocalize.h"
+#include "game/characters/Enemy.h"
+#include "game/characters/EnemyManager.h"
+#include "game/characters/Player.h"
+#include "game/characters/PlayerManager.h"
+#include "game/flow/GameStartControl.h"
+#include "game/flow/StageLabel.h"
+#include "game/hud/GestureUI.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/UIManager.h"
@@ -66,6 +78,94 @@ TEST(ShippedHud, GaugeFillOnScreenAtLevelsOneToThreeAtEveryScreenWidth) {
                 game.SavePng(std::string(dir) + "/gauge_" + std::to_string(s.width) + "_" + std::to_string(level) + ".png");
         }
     }
+}
+
+TEST(ShippedHud, TheStageLabelShowsTheStageNumberDuringPlay) {
+    for (int stage : ShippedGame::ShippedStages()) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        ShippedGame game({.stage = stage});
+        ASSERT_TRUE(game.StartPlay()) << game.error();
+        engine::SceneObject* o = game.Find("Canvas/StageLabel");
+        ASSERT_NE(o, nullptr);
+        ASSERT_NE(o->GetComponent<StageLabel>(), nullptr);
+        EXPECT_EQ(o->GetComponent<engine::Text>()->text(), "STAGE " + std::to_string(stage + 1));
+        EXPECT_TRUE(o->activeInHierarchy() && o->GetComponent<engine::Text>()->enabled());
+    }
+}
+
+engine::Rect Union(engine::Rect a, engine::Rect b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+bool Overlap(engine::Rect a, engine::Rect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+// A character's body on screen (pixels, origin at the bottom left): the box round its capsule.
+engine::Rect BodyOnScreen(const engine::Transform* t) {
+    const engine::Camera* cam = engine::Camera::main();
+    engine::Rect r{1e9f, 1e9f, -2e9f, -2e9f};
+    bool first = true;
+    for (float dx : {-0.35f, 0.35f})
+        for (float dz : {-0.35f, 0.35f})
+            for (float y : {0.0f, 1.85f}) {
+                const engine::Vector3 p = cam->WorldToScreenPoint(t->position() + engine::Vector3{dx, y, dz});
+                r = first ? engine::Rect{p.x, p.y, 0, 0} : Union(r, {p.x, p.y, 0, 0});
+                first = false;
+            }
+    return r;
+}
+
+TEST(ShippedHud, TheStartHintLeavesTheNearestDefenderInSightOnEveryStage) {
+    for (int stage : ShippedGame::ShippedStages()) {
+        SCOPED_TRACE("stage " + std::to_string(stage));
+        ShippedGame game({.stage = stage});
+        ASSERT_TRUE(game.StartPlay()) << game.error();
+        engine::SceneObject* prompt = game.Find("Canvas/StartPrompt");
+        ASSERT_NE(prompt, nullptr);
+        // Everything the hint draws: its graphics, and the hand over one whole loop of its motion.
+        std::vector<engine::Graphic*> graphics;
+        prompt->GetComponentsInChildren(graphics);
+        ASSERT_FALSE(graphics.empty());
+        engine::Rect covered = graphics.front()->rectTransform()->worldRect();
+        for (engine::Graphic* g : graphics) covered = Union(covered, g->rectTransform()->worldRect());
+        GestureUI* gesture = prompt->GetComponentInChildren<GestureUI>();
+        ASSERT_NE(gesture, nullptr);
+        for (int f = 0; f < static_cast<int>(gesture->m_loopTime * 60.0f) + 2; ++f) {
+            game.Step();
+            covered = Union(covered, gesture->m_hand->worldRect());
+        }
+        const engine::Vector3 from = game.players()->activePlayer()->transform()->position();
+        const Enemy* nearest = nullptr;
+        for (const auto& e : EnemyManager::instance()->enemyList())
+            if (e && (!nearest || engine::Vector3::Distance(e->transform()->position(), from) <
+                                      engine::Vector3::Distance(nearest->transform()->position(), from)))
+                nearest = e.get();
+        ASSERT_NE(nearest, nullptr);
+        const engine::Rect body = BodyOnScreen(nearest->transform());
+        EXPECT_FALSE(Overlap(covered, body)) << nearest->sceneObject()->name() << " at screen (" << body.x << ", " << body.y << ", "
+                                             << body.width << " x " << body.height << ") is under the hint (" << covered.x << ", "
+                                             << covered.y << ", " << covered.width << " x " << covered.height << ")";
+    }
+}
+
+TEST(ShippedHud, TheStartHintReadsInTheOrderOfTheGesture) {
+    // First press and aim, then power and release: the aiming line stands above the power line.
+    ShippedGame game;
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    const engine::Text* aim = nullptr;
+    const engine::Text* power = nullptr;
+    std::vector<engine::Text*> texts;
+    game.Find("Canvas/StartPrompt")->GetComponentsInChildren(texts);
+    for (const engine::Text* t : texts) {
+        const auto* key = t->sceneObject()->GetComponent<BaseSystem::SetLocalize>();
+        if (key && key->m_textId == "HINT_AIM") aim = t;
+        if (key && key->m_textId == "HINT_POWER") power = t;
+    }
+    ASSERT_NE(aim, nullptr);
+    ASSERT_NE(power, nullptr);
+    const engine::Rect a = aim->rectTransform()->worldRect(), p = power->rectTransform()->worldRect();
+    EXPECT_GT(a.y, p.y + p.height * 0.5f) << "the power line is read before the aiming line";
 }
 
 }  // namespace

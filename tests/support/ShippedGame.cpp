@@ -12,6 +12,7 @@
 #include "engine/core/EventLog.h"
 #include "engine/core/SceneObject.h"
 #include "engine/host/Host.h"
+#include "engine/platform/RenderContext.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
@@ -209,6 +210,12 @@ void ShippedGame::Tap() {
 
 void ShippedGame::SetAutoplay(bool on) {
     if (m_impl) m_impl->autoplay = on;
+}
+
+void ShippedGame::SetDrawing(bool on) {
+    if (!m_impl || !m_impl->host.offscreen()) return;
+    if (on) m_impl->host.offscreen()->MakeCurrent();
+    else engine::RenderContext::Clear();
 }
 
 std::vector<uint8_t> ShippedGame::Pixels() const {

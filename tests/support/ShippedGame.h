@@ -110,6 +110,10 @@ public:
     /// The first event of a kind since the start, or nullptr.
     const nlohmann::json* FindEvent(const std::string& kind) const;
 
+    /// With render set: whether the coming frames are drawn (on by default). Off, frames run as
+    /// fast as headless ones; a test turns it on a frame or two before it reads pixels.
+    void SetDrawing(bool on);
+
     /// The drawn pixels of the last frame (RGBA, top row first); empty unless render is set.
     std::vector<uint8_t> Pixels() const;
     /// Writes the last frame as a PNG; false without rendering or when the file cannot be written.
