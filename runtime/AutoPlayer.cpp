@@ -8,6 +8,7 @@
 #include "game/ball/CameraControl.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
+#include "game/characters/PassGeometry.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
 #include "game/flow/GameClearControl.h"
@@ -21,7 +22,6 @@ namespace strike {
 namespace {
 constexpr int SETTLE_FRAMES = 20;  // frames of calm before a turn starts (the camera has glided in)
 constexpr int DRAG_FRAMES = 8;
-constexpr float PASS_GRAVITY = 2.0f;
 constexpr float PASS_LENGTH_FACTOR = 0.92f;  // land a little short: the ball runs on to the receiver
 }  // namespace
 
@@ -29,7 +29,7 @@ bool AutoPlayer::ReadyForTurn() {
     GameManager* gm = GameManager::instance();
     PlayerManager* pm = PlayerManager::instance();
     if (!gm || !pm || !gm->isPlayingGame() || gm->isGameOver() || gm->isGoal()) return false;
-    if (!pm->activePlayer() || !pm->m_state.IsRunning() || pm->isTouch()) return false;
+    if (!pm->activePlayer() || !pm->turn().isRunning() || pm->isTouch()) return false;
     if (CameraControl* cam = CameraControl::instance(); cam && cam->isChangingCamera()) return false;
     if (Ball* ball = gm->ball(); ball && ball->isMoving()) return false;
     return true;
@@ -63,14 +63,14 @@ bool AutoPlayer::ComputeDrag(Vector2& drag) const {
     if (flat.SqrMagnitude() < 1e-4f || initial.SqrMagnitude() < 1e-4f) return false;
     float angle = Vector3::SignedAngle(initial, flat, Vector3::Up());
     const Vector2 screen = engine::Device::Current().state().screenSize;
-    // The heading follows the sideways drag: ±60° at half a screen width.
-    drag.x = engine::Clamp(angle / 60.0f, -1.0f, 1.0f) * screen.x * 0.5f;
+    // The heading follows the sideways drag, its full range at half a screen width.
+    drag.x = engine::Clamp(angle / PlayerManager::HEADING_RANGE_DEGREES, -1.0f, 1.0f) * screen.x * 0.5f;
     if (shot) {
         drag.y = 0.0f;  // the last attacker always shoots at full power
     } else {
         float distance = flat.Magnitude() * PASS_LENGTH_FACTOR;
-        float kick = pm->m_kickAngle * engine::DEG_TO_RAD;
-        float speed = std::sqrt(PASS_GRAVITY * distance / std::max(std::sin(2.0f * kick), 0.1f));
+        float gravity = -PlayerManager::GetDefaultGravity().y;
+        float speed = PassGeometry::LaunchSpeedForRange(distance, pm->m_kickAngle, gravity);
         float span = pm->m_forceMax - pm->m_forceMin;
         float charge = span > 0 ? engine::Clamp01((speed - pm->m_forceMin) / span) : 0.5f;
         drag.y = (charge - 0.5f) * pm->m_distMax * screen.y;

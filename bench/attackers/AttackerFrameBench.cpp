@@ -128,7 +128,7 @@ void RunFrames(benchmark::State& state, Stage& stage, const std::function<void(i
 
 void BM_AimingFrame(benchmark::State& state) {
     Stage stage(6, false);
-    stage.manager->m_state = stage.manager->StartTask(stage.manager->Co_Idle());
+    stage.manager->turn().StartIdle();
     // The pointer is written straight into the device state: the scripted input queue of the
     // headless device allocates as it grows, the game does not.
     engine::DeviceState& pointer = stage.device->mutableState();
@@ -147,7 +147,7 @@ void BM_WaitForLooseBallFrame(benchmark::State& state) {
     stage.ball->transform()->SetPosition({60, 0, 60});
     // Slow runners, so that nobody reaches the ball (and stands there re-sent) within the run.
     for (auto& p : stage.manager->m_playerList) p->m_moveSpeed = 0.001f;
-    stage.manager->m_state = stage.manager->StartTask(stage.manager->Co_Wait());
+    stage.manager->turn().StartWait();
     RunFrames(state, stage, [](int) {});
 }
 BENCHMARK(BM_WaitForLooseBallFrame);

@@ -109,6 +109,7 @@ TaskScheduler::TaskScheduler(const Clock& clock) : m_clock(clock) {
     m_slots.reserve(512);
     m_free.reserve(512);
     m_runningStack.reserve(32);
+    m_deferred.reserve(16);
 }
 
 TaskScheduler::~TaskScheduler() {
@@ -220,6 +221,29 @@ void TaskScheduler::Resume(uint32_t index) {
     m_runningStack.pop_back();
     Slot& slot = m_slots[index];
     if (slot.stopped || slot.coroutine.done()) Finish(index);
+    if (m_runningStack.empty()) RunDeferredCalls();
+}
+
+void TaskScheduler::CallAfterStep(DeferredCall call, void* context) {
+    if (!call) return;
+    if (m_runningStack.empty() && !m_runningDeferred) {
+        call(context);
+        return;
+    }
+    m_deferred.push_back({call, context});
+}
+
+void TaskScheduler::RunDeferredCalls() {
+    if (m_runningDeferred) return;
+    m_runningDeferred = true;
+    // A call may start tasks (whose steps may defer more calls) or defer calls itself; those
+    // join the queue and run here too, in order.
+    for (size_t i = 0; i < m_deferred.size(); ++i) {
+        const Deferred d = m_deferred[i];
+        d.call(d.context);
+    }
+    m_deferred.clear();
+    m_runningDeferred = false;
 }
 
 void TaskScheduler::Finish(uint32_t index) {

@@ -149,6 +149,14 @@ public:
     /// Resumes every task whose wait is over. Called once per frame at the task point.
     void ResumeDue();
 
+    /// A call to run once no task step is running: at once when none runs, else as soon as the
+    /// outermost running step has returned (same frame, before the next task resumes). Calls
+    /// run in the order made. `context` must outlive that moment.
+    using DeferredCall = void (*)(void* context);
+    void CallAfterStep(DeferredCall call, void* context);
+    /// True while a task step runs (a task's code is on the call stack).
+    bool InsideStep() const { return !m_runningStack.empty(); }
+
     // Used by the awaiters of the running task.
     void SetWait(WaitKind kind, double until);
     void SetWaitTask(TaskHandle target);
@@ -170,11 +178,18 @@ private:
     };
     void Resume(uint32_t index);
     void Finish(uint32_t index);
+    void RunDeferredCalls();
     bool WaitOver(const Slot& slot) const;
 
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_free;
     std::vector<uint32_t> m_runningStack;
+    struct Deferred {
+        DeferredCall call;
+        void* context;
+    };
+    std::vector<Deferred> m_deferred;  // waiting for the running stack to empty
+    bool m_runningDeferred = false;
     int m_running = 0;
     const Clock& m_clock;
 };

@@ -118,7 +118,6 @@ engine::FrameTask Ball::Co_Shoot(Vector3 velocity, float angle, bool goalFlag) {
                 for (int pass = 0; pass < MAX_CONTACTS_PER_STEP; ++pass) {
                     if (!isGoal && HitCheckGoal()) {
                         isGoal = true;
-                        if (PlayerManager* pm = Players()) pm->EndAction();
                         if (GameManager* gm = GameManager::instance()) gm->Goal();
                     }
                     HitData hit;
@@ -286,6 +285,8 @@ void Ball::Receive(CharacterBase* chara) {
     }
     m_receiveChara = chara;
 }
+
+void Ball::Hold(CharacterBase* chara) { m_receiveChara = chara; }
 
 void Ball::UnReceive() { m_receiveChara = nullptr; }
 

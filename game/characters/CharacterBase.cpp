@@ -12,6 +12,7 @@
 #include "game/characters/ActionBase.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/ObjectBase.h"
+#include "game/characters/PassGeometry.h"
 #include "game/characters/PlayerManager.h"
 #include "game/flow/GameManager.h"
 
@@ -209,8 +210,7 @@ engine::FrameTask CharacterBase::Co_Move(engine::Ref<Transform> target) {
 
 engine::FrameTask CharacterBase::Co_Receive(engine::Ref<Transform> target, Vector3 velocity) {
     const Vector3 own = transform()->position();
-    Vector3 meet = own;
-    if (PlayerManager* pm = PlayerManager::instance()) meet = pm->CalcShortestPoint(target.get(), velocity, own);
+    Vector3 meet = target ? PassGeometry::InterceptPoint(target->position(), velocity, own) : own;
     meet.y = own.y;
     float lastDist = RECEIVE_START_DISTANCE;
     bool isReached = false;

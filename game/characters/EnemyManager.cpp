@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "game/ball/Ball.h"
 #include "game/characters/Enemy.h"
+#include "game/characters/PassGeometry.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
 #include "game/flow/GameManager.h"
@@ -63,41 +64,16 @@ std::vector<Enemy*> EnemyManager::GetGoalKeepers() const {
     return out;
 }
 
-Vector3 EnemyManager::CalcShortestPoint(const engine::Transform* target, Vector3 velocity, Vector3 pos) const {
-    if (!target) return Vector3::Zero();
-    const Vector3 t = target->position();
-    const Vector3 n = velocity.Normalized();
-    return t + n * Vector3::Dot(n, pos - t);
-}
-
-bool EnemyManager::IsInShootLine(Vector3 velocity, Vector3 pos) const {
-    const Ball* ball = CurrentBall();
-    if (!ball || !ball->centerTf()) return false;
-    const Vector3 b = ball->centerTf()->position();
-    const Vector3 n = velocity.Normalized();
-    const Vector3 e = b + velocity * SHOOT_LINE_TIME;
-    if (Vector3::Dot(n, pos - b) < 0.0f) return false;  // behind the ball
-    return Vector3::Dot(-n, pos - e) >= 0.0f;
-}
-
 Enemy* EnemyManager::GetNearEnemy(Vector3 velocity) const {
     const Ball* ball = CurrentBall();
     if (!ball || !ball->centerTf()) return nullptr;
-    const engine::Transform* body = ball->centerTf();
-    const Vector3 p = body->position() + velocity;  // one second ahead, without gravity
+    const Vector3 b = ball->centerTf()->position();
     Enemy* best = nullptr;
-    float bestDist = NO_ENEMY_DISTANCE;
+    float bestDist = PassGeometry::NO_REACH;
     for (auto& ref : m_enemyList) {
         Enemy* e = ref.get();
         if (!e || e->IsMovingChara() || e->isGoalKeeper()) continue;
-        const Vector3 q = e->transform()->position();
-        float dist;
-        if (IsInShootLine(velocity, q)) {
-            const Vector3 s = CalcShortestPoint(body, velocity, q);
-            dist = Vector3::Distance(q, {s.x, q.y, s.z});
-        } else {
-            dist = Vector3::Distance(q, p);
-        }
+        const float dist = PassGeometry::Reach(b, velocity, e->transform()->position());
         if (dist < bestDist) {
             bestDist = dist;
             best = e;

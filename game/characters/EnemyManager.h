@@ -21,8 +21,6 @@ class EnemyManager : public engine::Component {
 public:
     static constexpr float TUMBLE_START_DISTANCE = 10.0f;  ///< tackled attacker at most this far away
     static constexpr float TUMBLE_CONTACT_DISTANCE = 1.0f; ///< the tumble plays once this close
-    static constexpr float NO_ENEMY_DISTANCE = 999.0f;
-    static constexpr float SHOOT_LINE_TIME = 0.016f;       ///< one frame of the ball's travel, seconds
     static constexpr int DANCE_COUNT = 5;
 
     /// The registry of the loaded stage (the last created manager); nullptr when none.
@@ -37,10 +35,8 @@ public:
     void ReceivedBall(Enemy* enemy);
     /// The goalkeepers, in registry order.
     std::vector<Enemy*> GetGoalKeepers() const;
-    /// Point of the line through `target` along `velocity` nearest to `pos`.
-    engine::Vector3 CalcShortestPoint(const engine::Transform* target, engine::Vector3 velocity, engine::Vector3 pos) const;
-    /// The standing, non-goalkeeper defender nearest to a kick of `velocity` (units per second),
-    /// or nullptr. Ties keep the earlier defender.
+    /// The standing, non-goalkeeper defender best placed to meet a kick of `velocity` (units per
+    /// second; PassGeometry::Reach), or nullptr. Ties keep the earlier defender.
     Enemy* GetNearEnemy(engine::Vector3 velocity) const;
 
     const std::vector<engine::Ref<Enemy>>& enemyList() const { return m_enemyList; }
@@ -51,7 +47,6 @@ public:
     void OnDestroy() override;
 
 private:
-    bool IsInShootLine(engine::Vector3 velocity, engine::Vector3 pos) const;
     engine::FrameTask Co_PlayTumbleAnim(engine::Ref<Enemy> enemy, engine::Ref<Player> player);
 
     std::vector<engine::Ref<Enemy>> m_enemyList;

@@ -13,9 +13,7 @@
 #include "game/ball/CameraControl.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
-#include "game/ball/ShootLine.h"
-#include "game/characters/Enemy.h"
-#include "game/characters/EnemyManager.h"
+#include "game/characters/PassGeometry.h"
 #include "game/flow/GameManager.h"
 
 using engine::Quaternion;
@@ -26,16 +24,11 @@ engine::Ref<PlayerManager> PlayerManager::sm_instance;
 
 namespace {
 
-constexpr float NO_PLAYER_DISTANCE = 999.0f;
-constexpr float SHOOT_LINE_TIME = 0.016f;      // one frame of the ball's travel, seconds
 constexpr float AIM_RAY_LENGTH = 1000.0f;
-constexpr float INPUT3_MAX_ANGLE = 60.0f;      // mode 1: heading range either side, degrees
 constexpr float FIXED_DEAD_ZONE = 0.1f;        // mode 0: |g| below this does not turn
 constexpr float FREE_ROTATE_START = 0.5f;      // mode 2: |f| from which the camera turns
 constexpr float FREE_ROTATE_SPEED = 4.0f;      // mode 2: degrees per frame per unit of |f| beyond the start
 constexpr float FREE_MOVE_RATIO = 0.125f;      // mode 2: sideways camera shift per unit of f
-constexpr float PASS_WINDUP = 0.3f;            // seconds of game time from the kick animation to the launch
-constexpr float SHOT_WINDUP = 0.4f;
 
 Ball* CurrentBall() {
     GameManager* gm = GameManager::instance();
@@ -45,11 +38,6 @@ Ball* CurrentBall() {
 Transform* BallBody() {
     Ball* ball = CurrentBall();
     return ball ? ball->centerTf() : nullptr;
-}
-
-Vector3 PointerPosition() {
-    engine::Vector2 p = engine::Device::Current().mousePosition();
-    return {p.x, p.y, 0.0f};
 }
 
 }  // namespace
@@ -109,13 +97,16 @@ void PlayerManager::Setup() {
     ApplyCamera();
 }
 
-void PlayerManager::GameStart() { m_state = StartTask(Co_Idle()); }
+void PlayerManager::GameStart() { m_turn.StartIdle(); }
 
 void PlayerManager::SetActivePlayer(Player* player) {
     Player* previous = m_activePlayer.get();
     m_activePlayer = player;
     if (!player) return;
-    if (Ball* ball = CurrentBall()) player->Receive(ball);
+    if (Ball* ball = CurrentBall()) {
+        player->Receive(ball);
+        ball->Hold(player);
+    }
     player->PlayIdleAnim();
     if (previous && previous != player) previous->PlayIdleAnim();
     if (Player* next = nextPlayer()) next->PlayIdleAnim();
@@ -140,36 +131,6 @@ bool PlayerManager::IsShootInput() const {
     GameManager* gm = GameManager::instance();
     if (gm && gm->isInputTestMode()) return device.GetMouseButtonDown();
     return !device.GetMouseButton();
-}
-
-engine::FrameTask PlayerManager::Co_Idle() {
-    for (;;) {
-        CameraControl* cam = CameraControl::instance();
-        GameManager* gm = GameManager::instance();
-        const bool changing = cam && cam->isChangingCamera();
-        if (!changing && m_activePlayer) {
-            if (!m_isTouch) {
-                if (engine::Device::Current().GetMouseButton()) {
-                    if (gm && !gm->isGameStart()) gm->GameStart();
-                    m_isTouch = true;
-                    m_touchStartPos = m_lastTouchPos = PointerPosition();
-                    if (ShootLine* line = gm ? gm->shootLine() : nullptr) line->SetShow(true);
-                    if (gm) gm->SetEnableSlowMotion(true);
-                }
-            } else if (IsShootInput()) {
-                const Vector3 velocity = CalcVelocity();
-                m_state = StartTask(Co_Shoot(velocity));
-                m_isTouch = false;
-                m_touchStartPos = m_lastTouchPos = Vector3::Zero();
-                if (ShootLine* line = gm ? gm->shootLine() : nullptr) line->SetShow(false);
-                if (gm) gm->SetEnableSlowMotion(false);
-                co_return;
-            } else {
-                UpdateTouch(PointerPosition());
-            }
-        }
-        co_await engine::NextFrame{};
-    }
 }
 
 void PlayerManager::UpdateTouch(Vector3 touchPos) {
@@ -197,7 +158,7 @@ void PlayerManager::UpdateTouch(Vector3 touchPos) {
         }
     } else if (fixed) {
         // Mode 1: the drag from the press point sets the heading absolutely.
-        const float a = engine::Clamp((x - m_touchStartPos.x) / (w * 0.5f), -1.0f, 1.0f) * INPUT3_MAX_ANGLE;
+        const float a = engine::Clamp((x - m_touchStartPos.x) / (w * 0.5f), -1.0f, 1.0f) * HEADING_RANGE_DEGREES;
         pt->SetForward(Quaternion::AngleAxis(a, pt->up()) * player->initialForward());
     } else {
         // Mode 2: the attacker faces the ground point under the finger.
@@ -220,95 +181,16 @@ void PlayerManager::UpdateTouch(Vector3 touchPos) {
     }
 }
 
-engine::FrameTask PlayerManager::Co_Shoot(Vector3 velocity) {
-    Ball* ball = CurrentBall();
-    engine::Ref<Ball> ballRef = ball;
-    if (ball) {
-        ball->transform()->SetParent(transform(), true);
-        ball->UnReceive();
-    }
-    engine::Ref<Player> kicker = m_activePlayer;
-    const bool last = isLastPlayer();
-    if (kicker) {
-        kicker->Shoot();
-        kicker->PlayAnim(last ? AnimState::Shoot : AnimState::Pass);
-    }
-    co_await engine::WaitSeconds{last ? SHOT_WINDUP : PASS_WINDUP};
-    if (kicker) kicker->PlayIdleAnim();
-
-    Transform* body = ballRef ? ballRef->centerTf() : nullptr;
-    if (!last)
-        if (EnemyManager* enemies = EnemyManager::instance())
-            if (Enemy* enemy = enemies->GetNearEnemy(velocity)) enemy->StartReceiveToTarget(body, velocity);
-    if (Player* receiver = GetNearPlayer(velocity); receiver && receiver->isPickUpBall())
-        receiver->StartReceiveToTarget(body, velocity);
-    if (CameraControl* cam = CameraControl::instance()) {
-        if (last) cam->StartLookAtCamera(body);
-        else cam->StartFollowCamera(body);
-    }
-    if (ballRef) ballRef->Shoot(velocity);
-    m_state = StartTask(Co_Wait());
-}
-
-engine::FrameTask PlayerManager::Co_Wait() {
-    engine::Ref<Ball> ball = CurrentBall();
-    while (ball && !ball->canSearch()) co_await engine::NextFrame{};
-    while (ball) {
-        Transform* body = ball->centerTf();
-        if (body) {
-            // A searcher's run may take the ball at once and start the next turn (which stops
-            // this task); no searcher of this turn may be sent after that.
-            const uint64_t turn = m_turnSerial;
-            const std::vector<Player*>& searchers = GetCanSearchPlayers(body);
-            if (searchers.empty()) {
-                // The nearest team-mate is sent every frame; one already running after the ball
-                // keeps its run instead of restarting it (same path, no new task each frame).
-                Player* nearest = GetNearPlayer(body);
-                if (nearest && !nearest->IsMovingTo(body)) nearest->StartMoveToTarget(body);
-            } else {
-                for (size_t i = 0; i < searchers.size() && turn == m_turnSerial; ++i) searchers[i]->StartMoveToTarget(body);
-            }
-        }
-        co_await engine::NextFrame{};
-    }
-}
-
-Vector3 PlayerManager::CalcShortestPoint(const Transform* target, Vector3 velocity, Vector3 pos) const {
-    if (!m_activePlayer) return Vector3::Zero();
-    if (!target) return pos;
-    const Vector3 s = target->position();
-    const Vector3 n = velocity.SqrMagnitude() > 0.0f ? velocity.Normalized() : Vector3::Zero();
-    return s + n * Vector3::Dot(n, pos - s);
-}
-
-bool PlayerManager::IsInShootLine(Vector3 velocity, Vector3 pos) const {
-    const Transform* body = BallBody();
-    if (!body) return false;
-    const Vector3 b = body->position();
-    const Vector3 e = b + velocity * SHOOT_LINE_TIME;
-    const Vector3 n = velocity.Normalized();
-    if (Vector3::Dot(n, pos - b) < 0.0f) return false;
-    return Vector3::Dot(-n, pos - e) >= 0.0f;
-}
-
 Player* PlayerManager::GetNearPlayer(Vector3 velocity) const {
     const Transform* body = BallBody();
     if (!body) return nullptr;
     const Vector3 b = body->position();
-    const Vector3 ahead = b + velocity;
     Player* best = nullptr;
-    float bestDist = NO_PLAYER_DISTANCE;
+    float bestDist = PassGeometry::NO_REACH;
     for (const auto& ref : m_playerList) {
         Player* p = ref.get();
         if (!p || p == m_activePlayer.get() || p->isKicked()) continue;
-        const Vector3 pos = p->transform()->position();
-        float d;
-        if (IsInShootLine(velocity, pos)) {
-            const Vector3 q = CalcShortestPoint(body, velocity, pos);
-            d = Vector3::Distance(pos, {q.x, pos.y, q.z});
-        } else {
-            d = Vector3::Distance(pos, ahead);
-        }
+        const float d = PassGeometry::Reach(b, velocity, p->transform()->position());
         if (d < bestDist) {
             best = p;
             bestDist = d;
@@ -321,7 +203,7 @@ Player* PlayerManager::GetNearPlayer(const Transform* target) const {
     if (!target) return nullptr;
     const Vector3 t = target->position();
     Player* best = nullptr;
-    float bestDist = NO_PLAYER_DISTANCE;
+    float bestDist = PassGeometry::NO_REACH;
     for (const auto& ref : m_playerList) {
         Player* p = ref.get();
         if (!p || p == m_activePlayer.get() || p->isKicked()) continue;
@@ -344,22 +226,18 @@ const std::vector<Player*>& PlayerManager::GetCanSearchPlayers(const Transform* 
     return m_searchers;
 }
 
-void PlayerManager::ReceivedBall(Player* player) {
-    EndAction();
-    if (Ball* ball = CurrentBall()) ball->EndAction();
-    SetActivePlayer(player);
-    if (CameraControl* cam = CameraControl::instance()) {
-        cam->EndAction();
-        cam->ChangeCamera(activePlayerIndex());
-    }
-    m_state = StartTask(Co_Idle());
+void PlayerManager::ReceivedBall(Player* player) { m_turn.ReportReceive(player); }
+
+void PlayerManager::EndAction() { m_turn.EndAction(); }
+
+void PlayerManager::BeginAim(Vector3 pos) {
+    m_isTouch = true;
+    m_touchStartPos = m_lastTouchPos = pos;
 }
 
-void PlayerManager::EndAction() {
-    ++m_turnSerial;
-    StopAllTasks();
-    for (const auto& ref : m_playerList)
-        if (Player* p = ref.get()) p->EndAction();
+void PlayerManager::EndAim() {
+    m_isTouch = false;
+    m_touchStartPos = m_lastTouchPos = Vector3::Zero();
 }
 
 bool PlayerManager::CalcInitialForward(int index, Vector3& outForward) const {

@@ -1,12 +1,8 @@
 // PlayerManager: the attacking side of a stage. An ordered list of attackers, one of which (the
-// active one) holds the ball.
-//
-// A turn is three tasks on the manager, one at a time: Co_Idle (wait for a press, then aim while
-// the finger is down, at half game speed), Co_Shoot (kick animation, the receiver and the nearest
-// defender start running, the camera starts its motion, the ball flies), Co_Wait (once the ball
-// can be searched, idle team-mates go after it). A receive ends the turn (ReceivedBall stops
-// everything and starts a new Co_Idle for the receiver); a goal or a game over stops it through
-// EndAction. The pointer is read straight from the device, not through the touch tracker.
+// active one) holds the ball; the aiming state of the turn (press point, power) and the choice of
+// who receives a kick. The turn itself (idle, shoot, wait, and how it ends) belongs to its
+// TurnController; the named operations here forward to it. The pointer is read straight from the
+// device, not through the touch tracker.
 //
 // Every attacker that kicked keeps isKicked, and no choice of receiver ever picks it again.
 #pragma once
@@ -21,6 +17,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/characters/Player.h"
+#include "game/characters/TurnController.h"
 
 class PlayerManager : public engine::Component {
 public:
@@ -41,10 +38,16 @@ public:
     float m_lastPlayerKickAngle = 45.0f;      ///< elevation of the shot, degrees
     std::vector<engine::Ref<Player>> m_playerList;  ///< attackers in passing order
 
-    /// The turn task last started (Co_Idle, Co_Shoot or Co_Wait); the game manager stores Co_Idle here.
-    engine::TaskHandle m_state;
+    /// Mode 1: the heading follows the sideways drag up to this many degrees either side of the
+    /// attacker's initial heading, reached at half a screen width from the press point.
+    static constexpr float HEADING_RANGE_DEGREES = 60.0f;
+
+    PlayerManager() : m_turn(*this) {}
 
     static PlayerManager* instance() { return sm_instance.get(); }
+    /// The owner of the turn (its tasks, and the reports that end it).
+    TurnController& turn() { return m_turn; }
+    const TurnController& turn() const { return m_turn; }
 
     Player* activePlayer() const { return m_activePlayer.get(); }
     /// Index of the active attacker in m_playerList, -1 when there is none.
@@ -66,7 +69,7 @@ public:
     /// The first attacker takes the ball and the camera is placed behind it. Logs a content
     /// error (and does nothing) when the list is empty or m_lastPlayer is not in it.
     void Setup();
-    /// Starts Co_Idle and stores it in m_state.
+    /// The first turn starts (the turn's Idle task).
     void GameStart();
     /// Makes player the active attacker: it takes the ball, and the idle poses are refreshed.
     void SetActivePlayer(Player* player);
@@ -76,28 +79,21 @@ public:
     engine::Vector3 GetGravity() const;
     static engine::Vector3 GetDefaultGravity() { return {0, -2, 0}; }
 
-    /// One turn: waits for a press, aims while it is held, kicks on release.
-    engine::FrameTask Co_Idle();
-    /// The kick with this velocity; ends by starting Co_Wait.
-    engine::FrameTask Co_Shoot(engine::Vector3 velocity);
-    /// While the ball flies on: sends idle team-mates after it once it can be searched.
-    engine::FrameTask Co_Wait();
-
-    /// The point of the line through target along velocity closest to pos (zero without an
-    /// active attacker).
-    engine::Vector3 CalcShortestPoint(const engine::Transform* target, engine::Vector3 velocity, engine::Vector3 pos) const;
-    /// player (already holding the ball) becomes the active attacker and a new turn starts.
+    /// player (already holding the ball) becomes the active attacker and a new turn starts, once
+    /// the running step is over (see TurnController).
     void ReceivedBall(Player* player);
     /// Stops the turn's tasks and every attacker's actions.
     void EndAction();
+    /// Aiming starts with the finger down at pos (screen pixels).
+    void BeginAim(engine::Vector3 pos);
+    /// Aiming ends (the kick was released).
+    void EndAim();
     /// Free-camera heading for attacker index; false (and zero) for an index out of range.
     bool CalcInitialForward(int index, engine::Vector3& outForward) const;
     /// Camera pose behind attacker index; false (zero, identity) when there is no such attacker.
     bool CalcCameraInfo(int index, engine::Vector3& outPos, engine::Quaternion& outRot) const;
 
     // Steps of a turn; public so that tests can drive them one by one.
-    /// pos lies between the planes through the ball body and 0.016 s ahead of it, perpendicular to velocity.
-    bool IsInShootLine(engine::Vector3 velocity, engine::Vector3 pos) const;
     /// The attacker that receives a kick of this velocity, or nullptr.
     Player* GetNearPlayer(engine::Vector3 velocity) const;
     /// The attacker nearest to target, or nullptr (the active one and kicked ones are skipped).
@@ -124,7 +120,7 @@ private:
     engine::Vector3 m_touchStartPos;
     engine::Vector3 m_lastTouchPos;
     std::vector<Player*> m_searchers;  // reused by GetCanSearchPlayers
-    uint64_t m_turnSerial = 0;         // advanced by EndAction; a task compares it to notice a new turn
+    TurnController m_turn;
 
     static engine::Ref<PlayerManager> sm_instance;
 };

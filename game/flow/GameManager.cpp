@@ -129,6 +129,10 @@ bool GameManager::ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) {
     if (!isIgnoreDistance && !CanReceiveBall(chara)) return false;
     Ball* ball = m_ball.get();
     if (!ball) return false;
+    // A ball that a team-mate holds is not up for receiving by another attacker.
+    if (const CharacterBase* holder = ball->receiveChara();
+        chara->type() == CharaType::Player && holder && holder != chara && holder->type() == CharaType::Player)
+        return false;
     chara->Receive(ball);
     ball->Receive(chara);
     if (chara->type() == CharaType::Enemy) {
@@ -143,6 +147,16 @@ bool GameManager::ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) {
 }
 
 void GameManager::GameOver() {
+    if (PlayerManager* pm = PlayerManager::instance()) pm->turn().ReportLoss();
+    else PlayGameOver();
+}
+
+void GameManager::Goal() {
+    if (PlayerManager* pm = PlayerManager::instance()) pm->turn().ReportGoal();
+    else PlayGoal();
+}
+
+void GameManager::PlayGameOver() {
     // The first of Goal or GameOver decides the attempt; a later call of either does nothing.
     if (isAttemptDecided()) return;
     m_isEnableHitStop = false;
@@ -150,7 +164,6 @@ void GameManager::GameOver() {
     m_isGameOver = true;
     ApplyTimeScale();
     SetEnableSlowMotion(false);
-    if (PlayerManager* pm = PlayerManager::instance()) pm->EndAction();
     Ball* ball = m_ball.get();
     CharacterBase* receiver = ball ? ball->receiveChara() : nullptr;
     bool defenderHasBall = receiver && receiver->type() == CharaType::Enemy;
@@ -163,11 +176,10 @@ void GameManager::GameOver() {
     engine::AnalyticsService::Current().LevelFinished(false, score, level);
 }
 
-void GameManager::Goal() {
+void GameManager::PlayGoal() {
     if (isAttemptDecided()) return;
     m_isGameStart = false;
     m_isGoal = true;
-    if (PlayerManager* pm = PlayerManager::instance()) pm->EndAction();
     if (GameClearControl* screen = m_gameClear.get()) screen->GameClear();
     Ball* ball = m_ball.get();
     double score = ball ? ball->shootLevel() : 0;

@@ -5,7 +5,8 @@
 // the input-mode flags and test switches, and it is the one place where a character takes the ball.
 //
 // An attempt ends once: the first of Goal() or GameOver() decides it and any later call of either
-// does nothing (no screen, no report, no time-scale change).
+// does nothing (no screen, no report, no time-scale change). With attackers on the pitch both are
+// reports to the turn's owner (TurnController), which ends the turn and then plays the outcome here.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -63,9 +64,12 @@ public:
     void GameStart();
     /// Whether the ball is within the character's own receive distance, horizontally.
     bool CanReceiveBall(const CharacterBase* chara) const;
-    /// A character takes the ball; false when refused (invincible defenders, out of reach).
+    /// A character takes the ball; false when refused (invincible defenders, out of reach, an
+    /// attacker while a team-mate holds the ball).
     bool ReceiveBall(CharacterBase* chara, bool isIgnoreDistance);
+    /// The attempt is lost (applied after the running step when a turn is under way).
     void GameOver();
+    /// The attempt is won (applied after the running step when a turn is under way).
     void Goal();
     void Retry();
     void Next();
@@ -88,6 +92,9 @@ public:
     static void Reflect(engine::TypeBuilder<GameManager>& t);
 
 private:
+    friend class TurnController;  // plays the outcome once the turn has ended
+    void PlayGameOver();
+    void PlayGoal();
     void ApplyTimeScale();
     /// True once Goal or GameOver decided the attempt.
     bool isAttemptDecided() const { return m_isGoal || m_isGameOver; }

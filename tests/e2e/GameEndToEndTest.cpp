@@ -152,6 +152,17 @@ TEST(GameEndToEnd, PassIntoAStandingDefenderLosesAndATapRetriesTheSameStage) {
     }
 }
 
+TEST(GameEndToEnd, ABallThatATeamMateHoldsIsNotTakenByAnother) {
+    // One kick on stage 5 whose pass rolls on to where two team-mates both reach it: the first
+    // to get there keeps it.
+    GameRun run = RunGame("kick5", "--input-mode 1 --stage 5 --frames 600 --script \"" + Script("kick_stage5.json") + "\"");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Count("pass_received"), 1);
+    const nlohmann::json* pass = run.First("pass_received");
+    ASSERT_NE(pass, nullptr);
+    EXPECT_EQ((*pass)["shootLevel"], 1);
+}
+
 TEST(GameEndToEnd, BlowTestModeKnocksTheDefenderAwayInsteadOfLosing) {
     // The game scene with the blow test switch on, in a copy of the content.
     std::string content = Temp("blow_content");

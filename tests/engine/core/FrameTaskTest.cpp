@@ -161,3 +161,51 @@ TEST_F(FrameTaskTest, HandleOfEndedTaskStaysEmptyWhenSlotIsReused) {
 }
 
 }  // namespace
+
+// ---- calls after the running step ----
+
+class Deferrer : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    static void Note(void* context) { static_cast<Deferrer*>(context)->log->push_back("deferred"); }
+    FrameTask Co_Inner() {
+        log->push_back("inner");
+        TaskScheduler::Current().CallAfterStep(&Deferrer::Note, this);
+        log->push_back(TaskScheduler::Current().InsideStep() ? "inner-inside" : "inner-outside");
+        co_await NextFrame{};
+    }
+    FrameTask Co_NextFrameThenDefer(const char* name) {
+        co_await NextFrame{};
+        log->push_back(name);
+        TaskScheduler::Current().CallAfterStep(&Deferrer::Note, this);
+    }
+    FrameTask Co_Outer() {
+        log->push_back("outer-start");
+        StartTask(Co_Inner());
+        log->push_back("outer-end");
+        co_await NextFrame{};
+        log->push_back("outer-next");
+    }
+};
+
+TEST_F(FrameTaskTest, ACallAfterTheStepWaitsForTheOutermostStepAndRunsAtOnceOutsideAnyStep) {
+    std::vector<std::string> log;
+    auto* d = SceneObject::Create("Deferrer")->AddComponent<Deferrer>();
+    d->log = &log;
+    d->StartTask(d->Co_Outer());
+    // Made inside the inner task's step, which runs inside the outer one's: it waits for both.
+    EXPECT_EQ(log, (std::vector<std::string>{"outer-start", "inner", "inner-inside", "outer-end", "deferred"}));
+    log.clear();
+    EXPECT_FALSE(TaskScheduler::Current().InsideStep());
+    TaskScheduler::Current().CallAfterStep(&Deferrer::Note, d);
+    EXPECT_EQ(log, (std::vector<std::string>{"deferred"}));
+    // Made during a resumed step: it runs before the next task of the frame resumes.
+    log.clear();
+    d->StopAllTasks();
+    d->StartTask(d->Co_NextFrameThenDefer("one"));
+    d->StartTask(d->Co_NextFrameThenDefer("other"));
+    Step();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[1], "deferred");
+    EXPECT_EQ(log[3], "deferred");
+}

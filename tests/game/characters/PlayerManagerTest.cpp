@@ -66,9 +66,10 @@ TEST_F(AttackerFixture, WaitSendsTeamMatesOnlyOnceTheBallCanBeSearched) {
     Player* c = AddPlayer("C", {20, 0, 40});
     MakeManager({a, b, c});
     m_ball->transform()->SetParent(nullptr, true);
+    m_ball->UnReceive();  // kicked: loose
     m_ball->transform()->SetPosition({0, 0, 45});
     m_ball->m_canSearch = false;
-    m_manager->m_state = m_manager->StartTask(m_manager->Co_Wait());
+    m_manager->turn().StartWait();
     Step(3);
     EXPECT_FALSE(b->isMoving());
     EXPECT_FALSE(c->isMoving());
@@ -96,7 +97,7 @@ TEST_F(AttackerFixture, WaitSendsTeamMatesOnlyOnceTheBallCanBeSearched) {
 
 class Aiming : public AttackerFixture {
 protected:
-    void StartTurn() { m_manager->m_state = m_manager->StartTask(m_manager->Co_Idle()); }
+    void StartTurn() { m_manager->turn().StartIdle(); }
     void Press(float x, float y) {
         m_device->QueuePointerDown({x, y});
         Step();
@@ -336,7 +337,7 @@ TEST_F(AttackerFixture, StageWithoutAttackersIsReportedAndDoesNotCrash) {
     engine::LogCapture log;
     MakeManager({});
     EXPECT_TRUE(log.Contains("m_playerList", engine::LogLevel::Error));
-    m_manager->m_state = m_manager->StartTask(m_manager->Co_Idle());
+    m_manager->turn().StartIdle();
     m_device->QueuePointerDown({360, 400});
     m_device->QueuePointerUp({360, 400});
     Step(3);
