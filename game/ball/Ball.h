@@ -100,8 +100,6 @@ public:
     void EndAction();
     /// Records the holder; an attacker's receive raises the shoot level by one.
     void Receive(CharacterBase* chara);
-    /// Records the holder without a receive (no level change): the attacker given the ball at set-up.
-    void Hold(CharacterBase* chara);
     void UnReceive();
     /// True: the moving ball knocks a defender away and pays one level (none in blow test mode).
     /// False: the defender may take the ball.

@@ -103,10 +103,7 @@ void PlayerManager::SetActivePlayer(Player* player) {
     Player* previous = m_activePlayer.get();
     m_activePlayer = player;
     if (!player) return;
-    if (Ball* ball = CurrentBall()) {
-        player->Receive(ball);
-        ball->Hold(player);
-    }
+    if (Ball* ball = CurrentBall()) player->Receive(ball);
     player->PlayIdleAnim();
     if (previous && previous != player) previous->PlayIdleAnim();
     if (Player* next = nextPlayer()) next->PlayIdleAnim();

@@ -115,23 +115,26 @@ TEST_F(TurnTest, WaitSendsNobodyAfterABallThatTheFirstSearcherTookAtOnce) {
 }
 
 TEST_F(TurnTest, AHeldBallIsNotUpForReceivingByATeamMate) {
-    // b stands within reach of the ball a holds; for a second of play it never takes it.
-    MakeStage({0.8f, 0, 0.5f});
-    ASSERT_EQ(m_ball->receiveChara(), a);
-    ASSERT_TRUE(m_game->CanReceiveBall(b));
-    EXPECT_FALSE(m_game->ReceiveBall(b, false));
-    EXPECT_FALSE(m_game->ReceiveBall(b, true));
-    Step(60);
-    EXPECT_EQ(m_manager->activePlayer(), a);
-    EXPECT_EQ(m_ball->receiveChara(), a);
-    EXPECT_EQ(m_ball->shootLevel(), 0) << "no receive counted";
-    // The holder itself still counts as holding it, and a loose ball in reach is taken.
-    EXPECT_TRUE(a->CheckReceiveBall());
+    // b receives; c stands within reach of the ball at b's feet and, for a second of play,
+    // never takes it (each taking would start a turn and raise the level).
+    MakeStage({0, 0, 10}, {0.8f, 0, 10.5f});
     LooseBallAt(b->position() + Vector3{0, BALL_RADIUS, 0});
-    Step();
-    EXPECT_EQ(m_ball->receiveChara(), b);
+    ASSERT_TRUE(m_game->ReceiveBall(b, false));
+    ASSERT_EQ(m_manager->activePlayer(), b);
+    ASSERT_TRUE(m_game->CanReceiveBall(c));
+    EXPECT_FALSE(m_game->ReceiveBall(c, false));
+    EXPECT_FALSE(m_game->ReceiveBall(c, true));
+    Step(60);
     EXPECT_EQ(m_manager->activePlayer(), b);
+    EXPECT_EQ(m_ball->receiveChara(), b);
     EXPECT_EQ(m_ball->shootLevel(), 1);
+    EXPECT_TRUE(b->CheckReceiveBall()) << "the holder itself still holds it";
+    // Once loose again, the ball in c's reach is his.
+    LooseBallAt(c->position() + Vector3{0, BALL_RADIUS, 0});
+    Step();
+    EXPECT_EQ(m_ball->receiveChara(), c);
+    EXPECT_EQ(m_manager->activePlayer(), c);
+    EXPECT_EQ(m_ball->shootLevel(), 2);
 }
 
 }  // namespace
