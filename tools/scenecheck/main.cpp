@@ -1,5 +1,7 @@
 // scenecheck: validates every content file: the project settings, each listed scene (types,
-// fields, references, layers), every scene file being listed, and every template.
+// fields, references, layers), every scene file being listed, every template, and the other
+// kinds the game loads (ContentChecks: controllers, clips, text tables, materials and shaders,
+// files named by path, sounds).
 //
 //   scenecheck [CONTENT_DIR]      (default: ./content)
 // Exit codes: 0 all content is valid, 1 errors were found (listed on standard error), 2 bad usage.
@@ -15,6 +17,7 @@
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"
 #include "runtime/AllTypes.h"
+#include "tools/scenecheck/ContentChecks.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +94,9 @@ int main(int argc, char** argv) {
         for (auto& e : CheckFile(root, "templates/" + entry.path().filename().string(), true)) problems.push_back(e);
         ++checked;
     }
+    for (auto check : {scenecheck::CheckControllers, scenecheck::CheckClips, scenecheck::CheckTextTables,
+                       scenecheck::CheckMaterialsAndShaders, scenecheck::CheckNamedFiles, scenecheck::CheckSounds})
+        for (auto& e : check(checked)) problems.push_back(e);
     for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     std::printf("scenecheck: %d files checked, %zu problems\n", checked, problems.size());
     return problems.empty() ? 0 : 1;

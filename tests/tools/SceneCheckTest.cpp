@@ -1,0 +1,79 @@
+// scenecheck against copies of the shipped content, each with one fault the game would meet at
+// run time: the tool must fail and name the file.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/util/SaveTestSupport.h"
+
+namespace strike::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fault {
+    const char* name;
+    std::function<void(const fs::path& content)> apply;
+    const char* message;  ///< a fragment of the problem line
+};
+
+void Append(const fs::path& file, const std::string& text) {
+    WriteBytes(file.string(), ReadBytes(file.string()) + text);
+}
+
+void Replace(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = ReadBytes(file.string());
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << file;
+    text.replace(at, from.size(), to);
+    WriteBytes(file.string(), text);
+}
+
+int RunSceneCheck(const fs::path& content, std::string& output) {
+    const std::string command = std::string(SCENECHECK_BINARY) + " " + content.string() + " 2>&1";
+    std::FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buffer[512];
+    size_t n = 0;
+    output.clear();
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SceneCheck, FindsAFaultInEveryContentKindTheGameLoads) {
+    const Fault faults[] = {
+        {"clip of negative length", [](const fs::path& c) { Replace(c / "anim/clips/Dance0.json", "\"length\": 1.0", "\"length\": -1"); },
+         "anim/clips/Dance0.json: length"},
+        {"controller state without a clip",
+         [](const fs::path& c) { Replace(c / "anim/Humanoid.controller.json", "\"name\": \"Dance0\", \"clip\": \"Dance0\"", "\"name\": \"Dance0\", \"clip\": \"NoSuchClip\""); },
+         "anim/Humanoid.controller.json"},
+        {"text key twice", [](const fs::path& c) { Append(c / "resources/Text/TextQMV07_English.txt", "\nTwice,a\nTwice,b\n"); },
+         "TextQMV07_English.txt: the key \"Twice\" occurs twice"},
+        {"text key in one language only", [](const fs::path& c) { Append(c / "resources/Text/TextQMV07_Japanese.txt", "\nOnlyHere,x\n"); },
+         "TextQMV07_English.txt: has no entry \"OnlyHere\""},
+        {"shader the program uses", [](const fs::path& c) { fs::remove(c / "shaders/Particles/Alpha.frag"); }, "shaders/Particles/Alpha"},
+        {"material's shader", [](const fs::path& c) { fs::remove(c / "shaders/Custom/DashLine.vert"); }, "materials/AimLine.json"},
+        {"texture a scene names", [](const fs::path& c) { fs::remove(c / "textures/hand.png"); }, "textures/hand.png"},
+        {"material a scene names", [](const fs::path& c) { fs::remove(c / "materials/Sparks.json"); }, "materials/Sparks.json"},
+        {"sound that is no sound", [](const fs::path& c) {
+             fs::create_directories(c / "sounds");
+             WriteBytes((c / "sounds/kick.wav").string(), "not a wave file");
+         }, "sounds/kick.wav: not a wav file"},
+    };
+    for (const Fault& fault : faults) {
+        TempFolder folder;
+        const fs::path content = fs::path(folder.path()) / "content";
+        fs::copy(STRIKE_CONTENT_DIR, content, fs::copy_options::recursive);
+        fault.apply(content);
+        std::string output;
+        EXPECT_EQ(RunSceneCheck(content, output), 1) << fault.name << "\n" << output;
+        EXPECT_NE(output.find(fault.message), std::string::npos) << fault.name << "\n" << output;
+    }
+}
+
+}  // namespace
+}  // namespace strike::test
