@@ -24,12 +24,17 @@ namespace strike {
 
 namespace fs = std::filesystem;
 
+namespace {
+// The most frames a run or a screenshot can name (about 19 days at 60 frames a second).
+constexpr long MAX_FRAMES = 100000000;
+}  // namespace
+
 std::string App::Usage() {
     return "Usage: strikeline [options]\n"
            "  --help                 show this text and exit\n"
            "  --headless             no window: scripted device, fixed 1/60 s steps, as fast as possible\n"
            "  --frames N             stop after N frames (headless default: 60)\n"
-           "  --scene NAME           scene to open (default: the project's first scene, else Demo)\n"
+           "  --scene NAME           scene to open (default: the project's first scene)\n"
            "  --screenshot F:PATH    write a PNG of frame F (1-based) to PATH; repeatable; works headless\n"
            "  --size WxH             headless screen size in pixels (default 720x1280)\n"
            "  --content DIR          content folder (default: found next to the executable)\n"
@@ -40,9 +45,10 @@ std::string App::Usage() {
            "  --data-dir DIR         persistent data folder (save file, analytics log)\n"
            "  --events FILE|-        write the game's moments as JSON lines (\"-\": standard output)\n"
            "  --record-script FILE   write the run's pointer input as a script for --script\n"
-           "Exit codes: 0 success, 1 start-up failed (no window or GL context, content or scene not\n"
-           "loadable), 2 bad command line, 3 a screenshot could not be taken or written,\n"
-           "4 the input script could not be read.\n";
+           "Exit codes: 0 success, 1 start-up failed (no window or GL context, content, first scene or\n"
+           "scene not loadable), 2 bad command line (or a stage the content does not have), 3 a\n"
+           "screenshot could not be taken or written, or its frame was never reached, 4 the input\n"
+           "script could not be read, 5 headless: a scene or template failed to load during play.\n";
 }
 
 bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -64,7 +70,7 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
             if (!value(i, "--frames", v)) return false;
             char* end = nullptr;
             long n = std::strtol(v.c_str(), &end, 10);
-            if (!end || *end || n < 0 || n > 100000000) {
+            if (v.empty() || !end || *end || n < 0 || n > MAX_FRAMES) {
                 error = "--frames: expected a whole number of frames, found \"" + v + "\"";
                 return false;
             }
@@ -109,8 +115,8 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
             char* end = nullptr;
             std::string frameText = colon == std::string::npos ? std::string() : v.substr(0, colon);
             long f = colon == std::string::npos ? -1 : std::strtol(frameText.c_str(), &end, 10);
-            if (colon == std::string::npos || colon == 0 || !end || *end || f < 1 || colon + 1 >= v.size()) {
-                error = "--screenshot: expected FRAME:PATH with FRAME from 1, found \"" + v + "\"";
+            if (colon == std::string::npos || colon == 0 || !end || *end || f < 1 || f > MAX_FRAMES || colon + 1 >= v.size()) {
+                error = "--screenshot: expected FRAME:PATH with FRAME from 1 to " + std::to_string(MAX_FRAMES) + ", found \"" + v + "\"";
                 return false;
             }
             out.screenshots.emplace_back(static_cast<int>(f), v.substr(colon + 1));
@@ -216,12 +222,36 @@ bool App::OpenEventSink() {
     return true;
 }
 
-std::string App::FirstScene() const {
+std::string App::FirstScene(std::string& error) const {
     if (!m_options.scene.empty()) return m_options.scene;
     const std::string& first = engine::ProjectSettings::Current().firstScene;
     std::error_code ec;
-    bool firstExists = !first.empty() && fs::is_regular_file(engine::SceneFiles::ContentPath("scenes/" + first + ".json"), ec);
-    return firstExists ? first : "Demo";
+    if (first.empty()) error = "the project settings name no first scene (\"firstScene\")";
+    else if (!fs::is_regular_file(engine::SceneFiles::ContentPath("scenes/" + first + ".json"), ec))
+        error = "the first scene \"" + first + "\" has no file scenes/" + first + ".json";
+    return error.empty() ? first : std::string();
+}
+
+std::string App::CheckStage() const {
+    if (m_options.stage < 0) return {};
+    // The stages are the scenes "Stage_00", "Stage_01", ... of the project's scene list.
+    const auto& settings = engine::ProjectSettings::Current();
+    int count = 0;
+    while (settings.HasScene(StageLoader::GetStageSceneName(count))) ++count;
+    if (m_options.stage < count) return {};
+    if (count == 0) return "--stage " + std::to_string(m_options.stage) + ": the content has no stages";
+    return "--stage " + std::to_string(m_options.stage) + ": the content has stages 0 to " + std::to_string(count - 1);
+}
+
+int App::ScreenshotsNotReached() const {
+    int missed = 0;
+    for (const auto& [frame, path] : m_options.screenshots) {
+        if (frame <= m_frame) continue;
+        std::fprintf(stderr, "strikeline: --screenshot %d:%s: the run ended at frame %d; no screenshot was taken\n", frame,
+                     path.c_str(), m_frame);
+        ++missed;
+    }
+    return missed;
 }
 
 int App::Start(const char* argv0) {
@@ -241,6 +271,10 @@ int App::Start(const char* argv0) {
         return EXIT_STARTUP_FAILED;
     }
     RegisterTypes();
+    if (std::string why = CheckStage(); !why.empty()) {
+        std::fprintf(stderr, "strikeline: %s\n", why.c_str());
+        return EXIT_USAGE;
+    }
     if (!m_options.script.empty() && !m_script.Load(m_options.script, error)) {
         std::fprintf(stderr, "strikeline: %s\n", error.c_str());
         return EXIT_BAD_SCRIPT;
@@ -261,7 +295,11 @@ int App::Start(const char* argv0) {
         if (m_options.inputMode >= 0) data->inputMode = m_options.inputMode;
         else if (m_options.autoplay) data->inputMode = AutoPlayer::INPUT_MODE;
     }
-    std::string scene = FirstScene();
+    std::string scene = FirstScene(error);
+    if (scene.empty()) {
+        std::fprintf(stderr, "strikeline: %s\n", error.c_str());
+        return EXIT_STARTUP_FAILED;
+    }
     if (!m_host->scenes().LoadSceneNow(scene, false)) {
         std::fprintf(stderr, "strikeline: the scene \"%s\" could not be loaded (see the log above)\n", scene.c_str());
         return EXIT_STARTUP_FAILED;
@@ -289,6 +327,14 @@ bool App::Step() {
     if (!m_options.recordScript.empty()) RecordPointer(frame, device.state());
     TakeScreenshots(frame);
     if (engine::SdlDevice* window = m_host->window()) window->SwapWindow();
+    // Headless runs are checks: content that fails to load mid-play ends them (the loader has
+    // logged what failed). A window keeps playing what did load.
+    if (m_options.headless && (m_host->scenes().failedCount() > 0 || engine::SceneFiles::FailedInstantiations() > 0)) {
+        std::fprintf(stderr, "strikeline: content failed to load during play at frame %d (see the log above)\n", frame);
+        m_contentFailed = true;
+        m_over = true;
+        return false;
+    }
     bool lastFrame = m_frameLimit >= 0 && frame >= m_frameLimit;
     m_over = lastFrame || m_host->engine().quitRequested() || !AfterFrame(frame);
     return !m_over;
@@ -296,7 +342,9 @@ bool App::Step() {
 
 int App::Finish() {
     if (!m_options.recordScript.empty() && !WriteRecordedScript()) return EXIT_USAGE;
-    return m_screenshotFailures > 0 ? EXIT_SCREENSHOT_FAILED : EXIT_OK;
+    if (m_contentFailed) return EXIT_CONTENT_FAILED;
+    const int notReached = ScreenshotsNotReached();
+    return m_screenshotFailures + notReached > 0 ? EXIT_SCREENSHOT_FAILED : EXIT_OK;
 }
 
 int App::Run(const char* argv0) {

@@ -31,7 +31,7 @@ struct AppOptions {
     bool help = false;
     bool headless = false;
     int frames = -1;             ///< frames to run; -1: until quit (windowed) or 60 (headless)
-    std::string scene;           ///< empty: the project's first scene if it exists, else "Demo"
+    std::string scene;           ///< empty: the project's first scene
     std::string contentDir;      ///< empty: found next to the executable
     std::vector<std::pair<int, std::string>> screenshots;  ///< frame number (1-based) and PNG path
     int width = 720;             ///< headless screen size
@@ -47,7 +47,14 @@ struct AppOptions {
 
 class App {
 public:
-    enum ExitCode : int { EXIT_OK = 0, EXIT_STARTUP_FAILED = 1, EXIT_USAGE = 2, EXIT_SCREENSHOT_FAILED = 3, EXIT_BAD_SCRIPT = 4 };
+    enum ExitCode : int {
+        EXIT_OK = 0,
+        EXIT_STARTUP_FAILED = 1,     ///< no window or GL context, no content, no first scene, a scene that does not load
+        EXIT_USAGE = 2,              ///< bad command line, or a stage the content does not have
+        EXIT_SCREENSHOT_FAILED = 3,  ///< a screenshot not written, or its frame never reached
+        EXIT_BAD_SCRIPT = 4,         ///< the input script cannot be read
+        EXIT_CONTENT_FAILED = 5,     ///< headless: a scene or template failed to load during play
+    };
 
     /// Reads the command line; false with a message for unknown options or bad values.
     static bool ParseArgs(int argc, char** argv, AppOptions& out, std::string& error);
@@ -82,7 +89,12 @@ private:
     bool FindContent(const char* argv0, std::string& root, std::string& error);
     std::string DataFolder() const;
     bool OpenEventSink();
-    std::string FirstScene() const;
+    /// The scene to open first; empty with `error` when the project's first scene has no file.
+    std::string FirstScene(std::string& error) const;
+    /// Empty when `--stage` names a stage of the content, else why not.
+    std::string CheckStage() const;
+    /// Screenshots whose frame the run did not reach; each is reported.
+    int ScreenshotsNotReached() const;
     float NextFrameInterval();
     bool TakeScreenshots(int frame);
     void RecordPointer(int frame, const engine::DeviceState& state);
@@ -97,6 +109,7 @@ private:
     int m_frameLimit = -1;  ///< -1: until quit
     int m_frame = 0;        ///< frames run so far (the one running, inside a frame)
     bool m_over = false;
+    bool m_contentFailed = false;  ///< headless: content failed to load during play
     int m_screenshotFailures = 0;
     std::vector<nlohmann::json> m_recorded;
     engine::Vector2 m_lastRecorded{-1, -1};

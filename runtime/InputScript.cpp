@@ -1,6 +1,7 @@
 #include "runtime/InputScript.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,11 @@
 namespace strike {
 
 bool InputScript::Load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a directory, not a script file";
+        return false;
+    }
     std::string text;
     if (!engine::ReadTextFile(path, text)) {
         error = path + ": cannot open the script";

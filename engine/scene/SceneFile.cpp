@@ -15,6 +15,7 @@ namespace engine::SceneFiles {
 namespace {
 
 std::map<std::string, Json, std::less<>> g_cache;
+int g_failedInstantiations = 0;
 
 void LineAndColumn(const std::string& text, size_t byte, size_t& line, size_t& column) {
     line = 1;
@@ -317,12 +318,15 @@ SceneObject* InstantiateTemplate(std::string_view templateName, Transform* paren
     if (ctx.hasErrors()) {
         for (auto& e : ctx.errors()) Log::Error(e);
         builder.Fail();
+        ++g_failedInstantiations;
         return nullptr;
     }
     if (parent) roots[0]->transform()->SetParent(parent, false);
     builder.RunCreates();
     return roots[0];
 }
+
+int FailedInstantiations() { return g_failedInstantiations; }
 
 void ClearCache() { g_cache.clear(); }
 

@@ -52,8 +52,11 @@ struct LoadResult {
 LoadResult Build(Engine& engine, Scene* scene, const Json& document, const std::string& file);
 /// Loads "scenes/NAME.json" into a scene (parsed documents are cached).
 LoadResult LoadSceneFile(Engine& engine, Scene* scene, std::string_view sceneName);
-/// Instantiates "templates/NAME.json" at run time under a parent (may be null).
+/// Instantiates "templates/NAME.json" at run time under a parent (may be null); nullptr with the
+/// errors logged when it does not build.
 SceneObject* InstantiateTemplate(std::string_view templateName, Transform* parent = nullptr);
+/// Number of InstantiateTemplate calls that failed so far in this process.
+int FailedInstantiations();
 /// Drops cached documents (tests edit files between loads).
 void ClearCache();
 

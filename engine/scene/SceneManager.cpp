@@ -109,6 +109,7 @@ void SceneManager::AdvanceAsync() {
             r.op.Complete();
         } else {
             Log::Error(error);
+            ++m_failedCount;
             r.op.Complete(error);
         }
     }

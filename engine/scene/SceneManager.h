@@ -42,6 +42,8 @@ public:
     void MarkSurviveLoads(SceneObject* object) { m_engine.MarkSurviveLoads(object); }
     /// Number of loads (replace or additive) completed so far.
     int loadCount() const { return m_loadCount; }
+    /// Number of queued loads and unloads that failed so far (each was logged as an error).
+    int failedCount() const { return m_failedCount; }
 
     /// Scenes from memory instead of a file (tests, generated content): a document or a builder.
     void RegisterDocument(std::string name, nlohmann::json document);
@@ -65,6 +67,7 @@ private:
     std::map<std::string, nlohmann::json, std::less<>> m_documents;
     std::map<std::string, std::function<void(Scene*)>, std::less<>> m_builders;
     int m_loadCount = 0;
+    int m_failedCount = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -211,14 +212,79 @@ TEST(GameEndToEnd, AutoplaySoakSmokePlaysSeveralStagesWithoutErrors) {
     while (std::getline(log, line)) EXPECT_NE(line.rfind("[error]", 0), 0u) << line;
 }
 
-TEST(GameEndToEnd, BadOptionsAndBadScriptsGiveOneClearMessage) {
-    EXPECT_EQ(RunGame("badopt", "--frames lots").exitCode, 2);
-    std::string bad = Temp("bad_script.json");
-    std::ofstream(bad) << R"({"events": [{"frame": 0, "action": "down", "x": 1, "y": 2}]})";
-    EXPECT_EQ(RunGame("badscript", "--script \"" + bad + "\"").exitCode, 4);
-    std::ifstream log(Temp("badscript.log"));
-    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("event 0: needs \"frame\""), std::string::npos) << text;
+/// A copy of the shipped content in a folder of its own, to be damaged by a test.
+std::string ContentCopy(const std::string& name) {
+    const std::filesystem::path copy = Temp(name + "_content");
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(STRIKE_CONTENT_DIR, copy, std::filesystem::copy_options::recursive);
+    return copy.string();
+}
+
+std::string ReadLog(const std::string& name) {
+    std::ifstream log(Temp(name + ".log"));
+    return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+}
+
+TEST(GameEndToEnd, EveryExitCodeComesWithOneClearMessage) {
+    const std::string badScript = Temp("bad_script.json");
+    std::ofstream(badScript) << R"({"events": [{"frame": 0, "action": "down", "x": 1, "y": 2}]})";
+    const std::string folder = Temp("a_folder");
+    std::filesystem::create_directories(folder);
+
+    // The first scene's file is gone.
+    const std::string noFirstScene = ContentCopy("nofirst");
+    nlohmann::json project;
+    std::ifstream(noFirstScene + "/project.json") >> project;
+    const std::string first = project.at("firstScene").get<std::string>();
+    std::filesystem::remove(noFirstScene + "/scenes/" + first + ".json");
+    // The first stage names a component type that does not exist: it fails when the game loads it.
+    const std::string brokenStage = ContentCopy("brokenstage");
+    {
+        nlohmann::json stage;
+        std::ifstream(brokenStage + "/scenes/Stage_00.json") >> stage;
+        stage["objects"].push_back({{"name", "Broken"}, {"components", {{{"type", "NoSuchComponent"}}}}});
+        std::ofstream(brokenStage + "/scenes/Stage_00.json") << stage.dump(1);
+    }
+
+    struct Case {
+        const char* name;
+        std::string args;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"frames_word", "--frames lots", 2, "--frames: expected a whole number"},
+        {"frames_empty", "--frames \"\"", 2, "--frames: expected a whole number"},
+        {"stage_past_last", "--stage 999 --frames 5", 2, "--stage 999: the content has stages 0 to "},
+        {"shot_frame_huge", "--screenshot 99999999999:" + Temp("x.png"), 2, "--screenshot: expected FRAME:PATH"},
+        {"shot_not_reached", "--frames 10 --screenshot 500:" + Temp("late.png"), 3, "the run ended at frame 10"},
+        {"script_bad", "--script \"" + badScript + "\"", 4, "event 0: needs \"frame\""},
+        {"script_folder", "--script \"" + folder + "\"", 4, "is a directory"},
+        {"first_scene_gone", "--content \"" + noFirstScene + "\" --frames 5", 1, "has no file scenes/" + first + ".json"},
+        {"stage_breaks", "--content \"" + brokenStage + "\" --frames 60", 5, "content failed to load during play"},
+    };
+    for (const Case& c : cases) {
+        const GameRun run = RunGame(c.name, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << ReadLog(c.name);
+        EXPECT_NE(ReadLog(c.name).find(c.message), std::string::npos) << c.name << "\n" << ReadLog(c.name);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Temp("late.png")));
+}
+
+TEST(GameEndToEnd, TheLastStageAndALateScreenshotFrameAreAccepted) {
+    // The last stage of the content is a valid start; a screenshot of the last frame is taken.
+    int stages = 0;
+    while (std::filesystem::exists(std::string(STRIKE_CONTENT_DIR) + "/scenes/Stage_" + (stages < 10 ? "0" : "") +
+                                   std::to_string(stages) + ".json"))
+        ++stages;
+    ASSERT_GT(stages, 0);
+    const std::string shot = Temp("last_frame.png");
+    std::filesystem::remove(shot);
+    const GameRun run = RunGame("last_stage", "--stage " + std::to_string(stages - 1) + " --frames 20 --screenshot 20:" + shot);
+    EXPECT_EQ(run.exitCode, 0) << ReadLog("last_stage");
+    ASSERT_NE(run.First("stage_set_up"), nullptr);
+    EXPECT_EQ(run.First("stage_set_up")->value("stage", -1), stages - 1);
+    EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
 }  // namespace
