@@ -8,6 +8,7 @@ PACKAGES=(
   libfreetype-dev libssl-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   libgles-dev libegl-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-ipafont-gothic
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,6 @@
-// Fuzz smoke: damaged scene files and save files must give errors, never crashes or hangs.
-// STRIKE_FUZZ_ITERATIONS sets the number of damaged inputs per case (default 150; scripts/fuzz.sh
-// runs many more).
+// Fuzz smoke of the default build: damaged scene files and save files must give errors, never
+// crashes or hangs. STRIKE_FUZZ_ITERATIONS sets the number of damaged inputs per case (default
+// 150). The libFuzzer harnesses in fuzz/ go much further (scripts/fuzz.sh).
 #include <gtest/gtest.h>
 
 #include <cstdlib>

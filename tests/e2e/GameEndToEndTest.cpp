@@ -1,6 +1,7 @@
 // End-to-end runs of the game executable, headless: scripted input and the autoplayer, checked
 // through the app's event log and screenshots (by pixel regions, not exact images).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,10 @@ struct GameRun {
     }
 };
 
-std::string Temp(const std::string& name) { return ::testing::TempDir() + "/strikeline_e2e_" + name; }
+// Per process: runs of the suite at the same time (several checkouts on one machine) must not share files.
+std::string Temp(const std::string& name) {
+    return ::testing::TempDir() + "/strikeline_e2e_" + std::to_string(::getpid()) + "_" + name;
+}
 
 GameRun RunGame(const std::string& name, const std::string& args) {
     GameRun run;

@@ -1,0 +1,66 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneFile.h"
+#include "runtime/AllTypes.h"
+
+namespace strike::fuzz {
+
+void InitContent() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // A level above Error: nothing reaches the console, so a run is not slowed by content errors
+    // it provokes on purpose; the harnesses read the log through captures.
+    engine::Log::SetConsoleLevel(static_cast<engine::LogLevel>(static_cast<int>(engine::LogLevel::Error) + 1));
+    const char* root = std::getenv("STRIKE_FUZZ_CONTENT");
+    engine::SceneFiles::SetContentRoot(root && *root ? root : STRIKE_CONTENT_DIR);
+    std::string error;
+    Require(engine::ProjectSettings::Load(engine::SceneFiles::ContentPath("project.json"), error),
+            "the shipped project settings load", error);
+    RegisterAllTypes();
+}
+
+const std::string& ScratchFolder() {
+    static const std::string folder = [] {
+        std::error_code ec;
+        auto path = std::filesystem::temp_directory_path(ec) / ("strike-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path, ec);
+        Require(!ec, "a scratch folder can be made", path.string() + ": " + ec.message());
+        return path.string();
+    }();
+    return folder;
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    Require(static_cast<bool>(out), "a scratch file can be written", path);
+}
+
+void Require(bool holds, const char* promise, const std::string& detail) {
+    if (holds) return;
+    std::fprintf(stderr, "broken promise: %s\n%s\n", promise, detail.c_str());
+    std::abort();
+}
+
+SceneHost::SceneHost() = default;
+
+SceneHost::~SceneHost() { engine.DestroyAllObjects(); }
+
+size_t SceneHost::LiveObjects() const {
+    size_t n = 0;
+    for (const auto& object : engine.objects()) n += !object->isDestroyed();
+    return n;
+}
+
+}  // namespace strike::fuzz

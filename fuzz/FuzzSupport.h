@@ -1,0 +1,54 @@
+// FuzzSupport: what the libFuzzer harnesses share: the shipped content as the loaders' world, a
+// fresh engine per input, and the check that turns a broken loader promise into a saved crash.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/HeadlessDevice.h"
+#include "engine/scene/SceneManager.h"
+
+namespace strike::fuzz {
+
+/// Once per process: the content root (STRIKE_FUZZ_CONTENT, else the source tree's content),
+/// its project settings, the registered component types, and a silent console log.
+void InitContent();
+
+/// A private writable folder for files a harness writes, made once per process.
+const std::string& ScratchFolder();
+
+/// Writes `bytes` to `path`, replacing it; aborts when it cannot (the harness is broken then).
+void WriteFile(const std::string& path, std::string_view bytes);
+
+/// The input as text.
+inline std::string_view Text(const uint8_t* data, size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+/// Stops the process with the promise and the detail when `holds` is false; libFuzzer then saves
+/// the input that broke it.
+void Require(bool holds, const char* promise, const std::string& detail = {});
+
+/// An engine with the subsystems that scene building needs, made and torn down per input.
+struct SceneHost {
+    SceneHost();
+    ~SceneHost();
+    /// Objects that exist and are not waiting for destruction.
+    size_t LiveObjects() const;
+
+    engine::Engine engine;
+    engine::HeadlessDevice device{engine};
+    engine::PhysicsWorld physics{engine};
+    engine::AnimatorSystem animators{engine};
+    engine::SceneManager scenes{engine};
+};
+
+}  // namespace strike::fuzz
