@@ -15,6 +15,17 @@
 
 namespace strike::fuzz {
 
+namespace {
+std::string g_contentRoot;
+}  // namespace
+
+const std::string& ContentRoot() { return g_contentRoot; }
+
+void UseContentRoot(const std::string& root) {
+    g_contentRoot = root;
+    engine::SceneFiles::SetContentRoot(root);
+}
+
 void InitContent() {
     static bool done = false;
     if (done) return;
@@ -23,7 +34,7 @@ void InitContent() {
     // it provokes on purpose; the harnesses read the log through captures.
     engine::Log::SetConsoleLevel(static_cast<engine::LogLevel>(static_cast<int>(engine::LogLevel::Error) + 1));
     const char* root = std::getenv("STRIKE_FUZZ_CONTENT");
-    engine::SceneFiles::SetContentRoot(root && *root ? root : STRIKE_CONTENT_DIR);
+    UseContentRoot(root && *root ? root : STRIKE_CONTENT_DIR);
     std::string error;
     Require(engine::ProjectSettings::Load(engine::SceneFiles::ContentPath("project.json"), error),
             "the shipped project settings load", error);
@@ -53,9 +64,10 @@ void Require(bool holds, const char* promise, const std::string& detail) {
     std::abort();
 }
 
-SceneHost::SceneHost() = default;
-
-SceneHost::~SceneHost() { engine.DestroyAllObjects(); }
+SceneHost::SceneHost() : host(engine::HostConfig::Simulation(ContentRoot())), engine(host.engine()) {
+    std::string error;
+    Require(host.LoadProject(error) && host.Start(error), "the simulation stack starts on the content", error);
+}
 
 size_t SceneHost::LiveObjects() const {
     size_t n = 0;

@@ -10,17 +10,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/HeadlessDevice.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/host/Host.h"
 
 namespace strike::fuzz {
 
 /// Once per process: the content root (STRIKE_FUZZ_CONTENT, else the source tree's content),
-/// its project settings, the registered component types, and a silent console log.
+/// its project settings, the registered component types, and a silent console log. Code that runs
+/// outside a SceneHost sees this content root and these settings.
 void InitContent();
+/// The content root that SceneHost engines load from.
+const std::string& ContentRoot();
+/// Makes `root` the content root of later SceneHosts and of code outside them.
+void UseContentRoot(const std::string& root);
 
 /// A private writable folder for files a harness writes, made once per process.
 const std::string& ScratchFolder();
@@ -37,18 +39,15 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
 /// the input that broke it.
 void Require(bool holds, const char* promise, const std::string& detail = {});
 
-/// An engine with the subsystems that scene building needs, made and torn down per input.
+/// The program's simulation stack (headless device, physics, animation, scenes) on the content
+/// root with its project settings, made and torn down per input.
 struct SceneHost {
     SceneHost();
-    ~SceneHost();
     /// Objects that exist and are not waiting for destruction.
     size_t LiveObjects() const;
 
-    engine::Engine engine;
-    engine::HeadlessDevice device{engine};
-    engine::PhysicsWorld physics{engine};
-    engine::AnimatorSystem animators{engine};
-    engine::SceneManager scenes{engine};
+    engine::Host host;
+    engine::Engine& engine;
 };
 
 }  // namespace strike::fuzz

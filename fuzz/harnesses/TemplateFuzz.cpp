@@ -17,14 +17,14 @@ std::string g_templatePath;
 
 // A content folder whose entries link to the shipped ones, but whose templates folder is real.
 void MakeContentOverlay() {
-    const fs::path shipped = engine::SceneFiles::ContentRoot();
+    const fs::path shipped = strike::fuzz::ContentRoot();
     const fs::path overlay = fs::path(strike::fuzz::ScratchFolder()) / "content";
     fs::create_directories(overlay / "templates");
     for (const auto& entry : fs::directory_iterator(shipped))
         if (entry.path().filename() != "templates") fs::create_symlink(entry.path(), overlay / entry.path().filename());
     for (const auto& entry : fs::directory_iterator(shipped / "templates"))
         fs::create_symlink(entry.path(), overlay / "templates" / entry.path().filename());
-    engine::SceneFiles::SetContentRoot(overlay.string());
+    strike::fuzz::UseContentRoot(overlay.string());
     g_templatePath = (overlay / "templates" / "FuzzTemplate.json").string();
 }
 
@@ -39,15 +39,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace strike::fuzz;
     WriteFile(g_templatePath, Text(data, size));
-    engine::SceneFiles::ClearCache();
+    engine::SceneFiles::ClearCache();  // the parsed template of the last input
     SceneHost host;
+    const size_t before = host.LiveObjects();
     const engine::Json placement = {{"objects", engine::Json::array({{{"template", "FuzzTemplate"}, {"name", "Placed"}}})}};
     const auto result = engine::SceneFiles::Build(host.engine, host.engine.activeScene(), placement, "scenes/Placement.json");
     if (!result.ok) {
         Require(!result.errors.empty(), "a refused template says why");
         for (const std::string& e : result.errors)
             Require(e.find("FuzzTemplate") != std::string::npos, "every message names the template", e);
-        Require(result.roots.empty() && host.LiveObjects() == 0, "a refused template leaves nothing behind");
+        Require(result.roots.empty() && host.LiveObjects() == before, "a refused template leaves nothing behind");
         return 0;
     }
     for (int frame = 0; frame < 3; ++frame) host.engine.Frame(1.0f / 60.0f);
