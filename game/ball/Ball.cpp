@@ -57,7 +57,9 @@ void Ball::OnFirstFrame() { ApplyEffectLevel(false); }
 void Ball::OnUpdate() {
     GameManager* gm = GameManager::instance();
     if (!gm || !gm->isGameStart() || !m_isMoving) return;
-    if (m_object && m_object->position().y >= HEIGHT_LIMIT) gm->GameOver();
+    // Over the height limit a shot has missed over the bar; a pass has left the pitch.
+    if (m_object && m_object->position().y >= HEIGHT_LIMIT)
+        gm->GameOver(IsLastPlayer() ? LossCause::ShotOverHeightLimit : LossCause::OutOfPlay);
     HitCheckEnemy();  // also in the frame in which the height limit ended the game
 }
 
@@ -254,7 +256,7 @@ void Ball::StartGoalCheck() {
 engine::FrameTask Ball::Co_GoalCheck() {
     co_await engine::WaitSeconds{GOAL_CHECK_TIME};
     GameManager* gm = GameManager::instance();
-    if (gm && !gm->isGoal()) gm->GameOver();
+    if (gm && !gm->isGoal()) gm->GameOver(LossCause::FrameHit);
 }
 
 // ---- Level, holder, end ----

@@ -131,9 +131,11 @@ void TurnController::ReportReceive(Player* player) {
 
 void TurnController::ReportGoal() { Submit(ReportKind::Goal, nullptr); }
 
-void TurnController::ReportLoss() { Submit(ReportKind::Loss, nullptr); }
+void TurnController::ReportLoss(LossCause cause, const std::string& takerName, bool takerIsKeeper) {
+    Submit(ReportKind::Loss, nullptr, cause, takerName, takerIsKeeper);
+}
 
-void TurnController::Submit(ReportKind kind, Player* receiver) {
+void TurnController::Submit(ReportKind kind, Player* receiver, LossCause cause, const std::string& takerName, bool takerIsKeeper) {
     if (kind != ReportKind::Receive) {
         if (m_decided) return;  // the first of a goal or a loss decides the attempt
         m_decided = true;
@@ -144,6 +146,9 @@ void TurnController::Submit(ReportKind kind, Player* receiver) {
     }
     m_pending[m_pendingCount].kind = kind;
     m_pending[m_pendingCount].receiver = receiver;
+    m_pending[m_pendingCount].cause = cause;
+    m_pending[m_pendingCount].takerName = takerName;
+    m_pending[m_pendingCount].takerIsKeeper = takerIsKeeper;
     if (++m_pendingCount == 1) engine::TaskScheduler::Current().CallAfterStep(&TurnController::ApplyPending, this);
 }
 
@@ -173,7 +178,7 @@ void TurnController::Apply(const Report& report) {
         case ReportKind::Loss:
             m_ended = true;
             EndAction();
-            if (gm) gm->PlayGameOver();
+            if (gm) gm->PlayGameOver(report.cause, report.takerName, report.takerIsKeeper);
             break;
     }
 }

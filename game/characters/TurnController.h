@@ -14,10 +14,12 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "game/characters/LossCause.h"
 
 class CharacterBase;
 class Player;
@@ -42,8 +44,9 @@ public:
     void ReportReceive(Player* player);
     /// The ball crossed the goal line: the attempt is won.
     void ReportGoal();
-    /// The attempt is lost.
-    void ReportLoss();
+    /// The attempt is lost, for this reason; takerName names the defender who took the ball
+    /// ("" otherwise), takerIsKeeper tells whether he is the keeper.
+    void ReportLoss(LossCause cause = LossCause::Unspecified, const std::string& takerName = {}, bool takerIsKeeper = false);
 
     /// Stops the turn's tasks and every attacker's actions (at once).
     void EndAction();
@@ -53,10 +56,14 @@ private:
     struct Report {
         ReportKind kind = ReportKind::Receive;
         engine::Ref<Player> receiver;
+        LossCause cause = LossCause::Unspecified;
+        std::string takerName;
+        bool takerIsKeeper = false;
     };
     static constexpr std::size_t MAX_PENDING = 8;  // reports of one step; a real step makes one or two
 
-    void Submit(ReportKind kind, Player* receiver);
+    void Submit(ReportKind kind, Player* receiver, LossCause cause = LossCause::Unspecified,
+                const std::string& takerName = {}, bool takerIsKeeper = false);
     static void ApplyPending(void* self);
     void Apply(const Report& report);
     void ApplyReceive(Player* player);

@@ -138,7 +138,8 @@ bool GameManager::ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) {
     if (chara->type() == CharaType::Enemy) {
         if (EnemyManager* em = EnemyManager::instance()) em->ReceivedBall(static_cast<Enemy*>(chara));
         ball->EndAction();
-        GameOver();
+        const auto* enemy = static_cast<const Enemy*>(chara);
+        GameOver(LossCause::DefenderWonBall, chara->sceneObject()->name(), enemy->isGoalKeeper());
     } else if (chara->type() == CharaType::Player) {
         if (engine::EventLog::enabled()) engine::EventLog::Emit("pass_received", {{"shootLevel", ball->shootLevel()}, {"receiver", chara->sceneObject()->name()}});
         if (PlayerManager* pm = PlayerManager::instance()) pm->ReceivedBall(static_cast<Player*>(chara));
@@ -146,9 +147,9 @@ bool GameManager::ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) {
     return true;
 }
 
-void GameManager::GameOver() {
-    if (PlayerManager* pm = PlayerManager::instance()) pm->turn().ReportLoss();
-    else PlayGameOver();
+void GameManager::GameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper) {
+    if (PlayerManager* pm = PlayerManager::instance()) pm->turn().ReportLoss(cause, takerName, takerIsKeeper);
+    else PlayGameOver(cause, takerName, takerIsKeeper);
 }
 
 void GameManager::Goal() {
@@ -156,9 +157,10 @@ void GameManager::Goal() {
     else PlayGoal();
 }
 
-void GameManager::PlayGameOver() {
+void GameManager::PlayGameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper) {
     // The first of Goal or GameOver decides the attempt; a later call of either does nothing.
     if (isAttemptDecided()) return;
+    m_lossCause = cause;
     m_isEnableHitStop = false;
     m_isGameStart = false;
     m_isGameOver = true;
@@ -169,7 +171,7 @@ void GameManager::PlayGameOver() {
     bool defenderHasBall = receiver && receiver->type() == CharaType::Enemy;
     if (!defenderHasBall)
         if (CameraControl* cam = CameraControl::instance()) cam->EndAction();
-    if (GameOverControl* screen = m_gameOver.get()) screen->GameOver();
+    if (GameOverControl* screen = m_gameOver.get()) screen->GameOver(cause, takerName, takerIsKeeper);
     double score = ball ? ball->shootLevel() : 0;
     std::string level = LevelNumberText();
     if (engine::EventLog::enabled()) engine::EventLog::Emit("game_over", {{"level", level}, {"score", score}});

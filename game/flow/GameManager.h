@@ -13,6 +13,7 @@
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/characters/LossCause.h"
 
 class Ball;
 class ShootLine;
@@ -67,8 +68,11 @@ public:
     /// A character takes the ball; false when refused (invincible defenders, out of reach, an
     /// attacker while a team-mate holds the ball).
     bool ReceiveBall(CharacterBase* chara, bool isIgnoreDistance);
-    /// The attempt is lost (applied after the running step when a turn is under way).
-    void GameOver();
+    /// The attempt is lost (applied after the running step when a turn is under way); the cause
+    /// and the defender who took the ball are shown on the game-over screen.
+    void GameOver(LossCause cause = LossCause::Unspecified, const std::string& takerName = {}, bool takerIsKeeper = false);
+    /// Why the attempt was lost (Unspecified until a game over was played).
+    LossCause lossCause() const { return m_lossCause; }
     /// The attempt is won (applied after the running step when a turn is under way).
     void Goal();
     void Retry();
@@ -93,7 +97,7 @@ public:
 
 private:
     friend class TurnController;  // plays the outcome once the turn has ended
-    void PlayGameOver();
+    void PlayGameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper);
     void PlayGoal();
     void ApplyTimeScale();
     /// True once Goal or GameOver decided the attempt.
@@ -103,6 +107,7 @@ private:
     bool m_isGameStart = false;
     bool m_isGameOver = false;
     bool m_isGoal = false;
+    LossCause m_lossCause = LossCause::Unspecified;
     bool m_isEnableSlowMotion = false;
     bool m_isEnableHitStop = false;
     static engine::Ref<GameManager> sm_instance;

@@ -8,6 +8,8 @@
 #include "engine/platform/Device.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "frame/LocalizeTextManager.h"
 #include "game/flow/GameManager.h"
 #include "game/hud/BlinkImage.h"
 
@@ -19,7 +21,19 @@ void GameOverControl::Reflect(engine::TypeBuilder<GameOverControl>& t) {
         .Field("m_textFadeTime", &GameOverControl::m_textFadeTime)
         .Field("m_background", &GameOverControl::m_background)
         .Field("m_text", &GameOverControl::m_text)
-        .Field("m_retry", &GameOverControl::m_retry);
+        .Field("m_retry", &GameOverControl::m_retry)
+        .Field("m_reasonText", &GameOverControl::m_reasonText);
+}
+
+const char* GameOverControl::ReasonKey(LossCause cause, bool takerIsKeeper) {
+    switch (cause) {
+        case LossCause::DefenderWonBall: return takerIsKeeper ? "GAME_OVER_REASON_KEEPER" : "GAME_OVER_REASON_DEFENDER";
+        case LossCause::ShotOverHeightLimit: return "GAME_OVER_REASON_OVER_BAR";
+        case LossCause::FrameHit: return "GAME_OVER_REASON_FRAME";
+        case LossCause::OutOfPlay: return "GAME_OVER_REASON_OUT_OF_PLAY";
+        case LossCause::Unspecified: break;
+    }
+    return nullptr;
 }
 
 void GameOverControl::SetAlpha(engine::Graphic* graphic, float alpha) {
@@ -44,8 +58,16 @@ void GameOverControl::ShowText(bool show) {
     for (engine::Graphic* g : graphics) g->SetEnabled(show);
 }
 
-void GameOverControl::GameOver() {
+void GameOverControl::GameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper) {
     if (m_isPlaying) return;
+    const char* key = ReasonKey(cause, takerIsKeeper);
+    auto* texts = BaseSystem::LocalizeTextManager::Instance();
+    if (engine::Text* label = m_reasonText.get(); label && key && texts) {
+        if (std::optional<std::string> text = texts->Get(key)) {
+            if (const size_t at = text->find("{0}"); at != std::string::npos) text->replace(at, 3, takerName);
+            label->SetText(*text);
+        }
+    }
     StartTask(Co_GameOver());
 }
 

@@ -1,0 +1,10 @@
+// LossCause: why an attempt was lost, as the game-over screen tells the player.
+#pragma once
+
+enum class LossCause : int {
+    Unspecified = 0,      ///< no reason given: the screen keeps its own text
+    DefenderWonBall,      ///< a defender or the keeper took the ball
+    ShotOverHeightLimit,  ///< the last attacker's shot flew over the height limit
+    FrameHit,             ///< the ball hit the goal frame and no goal followed in time
+    OutOfPlay,            ///< a pass flew over the height limit, out of the pitch
+};

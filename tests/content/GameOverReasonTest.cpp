@@ -1,0 +1,94 @@
+// The shipped game-over screen names the reason of the loss, for every way an attempt on stage 0
+// can be lost (English table).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/Text.h"
+#include "frame/LocalizeTextManager.h"
+#include "game/ball/Ball.h"
+#include "game/characters/Enemy.h"
+#include "game/characters/PlayerManager.h"
+#include "game/flow/GameManager.h"
+#include "tests/support/ShippedGame.h"
+
+namespace strike::test {
+namespace {
+
+using engine::Vector3;
+
+// Kicks the ball from where its body is at `from` (world) with this launch velocity.
+void KickFrom(ShippedGame& game, Vector3 from, Vector3 velocity) {
+    Ball* ball = game.ball();
+    ball->transform()->SetParent(nullptr, true);
+    ball->UnReceive();
+    ball->transform()->SetPosition(from - Vector3{0, ball->centerTf()->localPosition().y, 0});
+    ball->Shoot(velocity);
+}
+
+void TakeBall(ShippedGame& game, const char* defender) {
+    engine::SceneObject* o = game.Find(std::string("EnemyManager/Defenders/") + defender);
+    ASSERT_NE(o, nullptr) << defender;
+    ASSERT_TRUE(game.game()->ReceiveBall(o->GetComponent<Enemy>(), true));
+}
+
+// The shot: the last attacker takes the ball first (no gravity on his kick).
+void MakeShot(ShippedGame& game) { game.players()->SetActivePlayer(game.players()->m_lastPlayer.get()); }
+
+struct ReasonCase {
+    const char* name;
+    LossCause cause;
+    std::function<void(ShippedGame&)> lose;
+    const char* english;
+};
+
+class ShippedGameOverReason : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(ShippedGameOverReason, TheScreenNamesIt) {
+    const ReasonCase& c = GetParam();
+    {
+        ShippedGame game({.stage = 0});
+        ASSERT_TRUE(game.StartPlay()) << game.error();
+        auto* texts = BaseSystem::LocalizeTextManager::Instance();
+        ASSERT_TRUE(texts && texts->IsReady() && texts->language() == engine::SystemLanguage::English);
+        game.game()->GameStart();  // play runs, as after the first press
+        game.game()->m_isInvincible = c.cause != LossCause::DefenderWonBall;  // only the chosen loss
+        c.lose(game);
+        ASSERT_TRUE(game.StepUntil([&] { return game.game()->isGameOver(); }, 300)) << c.name;
+        EXPECT_EQ(game.game()->lossCause(), c.cause);
+        game.Step(90);  // the screen has slid in
+        engine::SceneObject* sub = game.Find("Canvas/GameOver/Title/Sub");
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->GetComponent<engine::Text>()->text(), c.english) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ShippedGameOverReason,
+    ::testing::Values(
+        ReasonCase{"DefenderTookTheBall", LossCause::DefenderWonBall, [](ShippedGame& g) { TakeBall(g, "D1"); },
+                   "Defender D1 won the ball"},
+        ReasonCase{"KeeperTookTheBall", LossCause::DefenderWonBall, [](ShippedGame& g) { TakeBall(g, "Keeper"); },
+                   "The keeper took the ball"},
+        ReasonCase{"ShotOverTheHeightLimit", LossCause::ShotOverHeightLimit,
+                   [](ShippedGame& g) {
+                       MakeShot(g);
+                       KickFrom(g, {0, 1, 20}, {0, 20, 2});
+                   },
+                   "The shot flew over the bar"},
+        ReasonCase{"ShotOnThePost", LossCause::FrameHit,
+                   [](ShippedGame& g) {
+                       MakeShot(g);
+                       KickFrom(g, {3.73f, 1.22f, 27}, {0, 0, 10});
+                   },
+                   "The shot hit the frame"},
+        ReasonCase{"PassOutOfThePitch", LossCause::OutOfPlay, [](ShippedGame& g) { KickFrom(g, {0, 1, 5}, {0, 30, 1}); },
+                   "The ball went out of play"}),
+    [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace strike::test
