@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -43,7 +45,15 @@ float Utils::ParseFloat(std::optional<std::string_view> word, float defaultValue
     if (s.empty()) return defaultValue;
     float value = 0.0f;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return defaultValue;
+    if (end != s.data() + s.size()) return defaultValue;
+    if (ec == std::errc::result_out_of_range) {
+        // Too small for a float rounds to a subnormal or to zero; too large is not a float.
+        std::string copy(s);
+        double wide = std::strtod(copy.c_str(), nullptr);
+        if (std::isfinite(wide) && std::fabs(wide) < 1.0) return static_cast<float>(wide);
+        return defaultValue;
+    }
+    if (ec != std::errc() || !std::isfinite(value)) return defaultValue;
     return value;
 }
 

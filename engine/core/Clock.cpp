@@ -1,14 +1,23 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
 
+namespace {
+// Weight of the newest frame in the smoothed frame time.
+constexpr float SMOOTHING = 0.2f;
+}  // namespace
+
 void Clock::Advance(float realInterval) {
-    if (realInterval < 0.0f) realInterval = 0.0f;
-    if (realInterval > m_maxFrameInterval) realInterval = m_maxFrameInterval;
+    if (m_captureFrameRate > 0) realInterval = 1.0f / static_cast<float>(m_captureFrameRate);
+    if (!(realInterval >= 0.0f) || !std::isfinite(realInterval)) realInterval = 0.0f;  // negative, NaN, infinite
     m_realFrameTime = realInterval;
-    m_frameTime = realInterval * m_timeScale;
+    m_frameTime = std::min(realInterval, m_maxFrameInterval) * m_timeScale;
+    m_smoothFrameTime = m_frameCount == 0 ? m_frameTime : m_smoothFrameTime + (m_frameTime - m_smoothFrameTime) * SMOOTHING;
     m_realTime += realInterval;
     m_gameTime += m_frameTime;
     ++m_frameCount;

@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseFloatTest,
                                            FloatCase{".5", 0.5f}, FloatCase{"5.", 5.0f}, FloatCase{"1,5", 2.5f},
                                            FloatCase{"1.5f", 2.5f}, FloatCase{"nan", 2.5f}, FloatCase{"inf", 2.5f},
                                            FloatCase{"1e99", 2.5f}, FloatCase{"0.1", 0.1f},
-                                           FloatCase{"1234568", 1234568.0f}));
+                                           FloatCase{"1234568", 1234568.0f},
+                                           // underflow is a tiny number, not an error; overflow is
+                                           FloatCase{"1e-50", 0.0f}, FloatCase{"-1e-50", 0.0f},
+                                           FloatCase{"1e-400", 0.0f}, FloatCase{"1e-40", 1e-40f},
+                                           FloatCase{"1e39", 2.5f}, FloatCase{"1e-50x", 2.5f}));
 
 struct DistanceCase {
     std::string a, b;

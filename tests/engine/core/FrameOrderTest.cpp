@@ -137,14 +137,42 @@ TEST_F(FrameOrderTest, ObjectCreatedInactiveRunsCreateOnActivation) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c.create", "c.enable"}));
 }
 
-TEST_F(FrameOrderTest, ClockScalesGameTimeAndCapsTheInterval) {
-    m_engine->clock().SetTimeScale(0.5f);
+TEST_F(FrameOrderTest, ClockScalesGameTimeAndCapsOnlyTheGameInterval) {
+    Clock& clock = m_engine->clock();
+    clock.SetTimeScale(0.5f);
     Step(10, 0.1f);
-    EXPECT_NEAR(m_engine->clock().gameTime(), 0.5, 1e-5);
-    EXPECT_NEAR(m_engine->clock().realTime(), 1.0, 1e-5);
-    Step(1, 5.0f);  // a long stall counts as the capped interval
-    EXPECT_NEAR(m_engine->clock().realFrameTime(), m_engine->clock().maxFrameInterval(), 1e-6);
-    EXPECT_EQ(m_engine->clock().frameCount(), 11);
+    EXPECT_NEAR(clock.gameTime(), 0.5, 1e-5);
+    EXPECT_NEAR(clock.realTime(), 1.0, 1e-5);
+    Step(1, 5.0f);  // a long stall: game time counts the capped interval, real time all of it
+    EXPECT_NEAR(clock.frameTime(), clock.maxFrameInterval() * 0.5f, 1e-6);
+    EXPECT_NEAR(clock.realFrameTime(), 5.0f, 1e-6);
+    EXPECT_NEAR(clock.realTime(), 6.0, 1e-5);
+    EXPECT_EQ(clock.frameCount(), 11);
+    Step(1, -1.0f);  // a clock that went backwards counts nothing
+    EXPECT_EQ(clock.realFrameTime(), 0.0f);
+    EXPECT_NEAR(clock.realTime(), 6.0, 1e-5);
+}
+
+TEST_F(FrameOrderTest, SmoothedFrameTimeFollowsAChangeGradually) {
+    Clock& clock = m_engine->clock();
+    Step(30, 0.02f);
+    EXPECT_NEAR(clock.smoothFrameTime(), 0.02f, 1e-6);
+    Step(1, 0.1f);
+    EXPECT_GT(clock.smoothFrameTime(), 0.02f);
+    EXPECT_LT(clock.smoothFrameTime(), 0.05f);  // one slow frame moves it only part of the way
+    Step(40, 0.1f);
+    EXPECT_NEAR(clock.smoothFrameTime(), 0.1f, 1e-4);
+}
+
+TEST_F(FrameOrderTest, CaptureFrameRateFixesEveryFramesInterval) {
+    Clock& clock = m_engine->clock();
+    clock.SetCaptureFrameRate(25);
+    Step(5, 0.3f);  // whatever time really passed, each frame counts 1/25 s
+    EXPECT_NEAR(clock.realTime(), 0.2, 1e-5);
+    EXPECT_NEAR(clock.gameTime(), 0.2, 1e-5);
+    clock.SetCaptureFrameRate(0);
+    Step(1, 0.3f);
+    EXPECT_NEAR(clock.realTime(), 0.5, 1e-5);
 }
 
 }  // namespace
