@@ -5,8 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/TextFile.h"
 #include "engine/platform/HeadlessDevice.h"
 
@@ -28,56 +31,55 @@ bool InputScript::Load(const std::string& path, std::string& error) {
 
 bool InputScript::Parse(const std::string& text, const std::string& source, std::string& error) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = source + ": " + e.what();
-        return false;
-    }
-    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
+    if (!engine::JsonRead::Parse(text, source, doc, error)) return false;
+    engine::JsonErrors errors(source);
+    engine::JsonFields top(doc, "", errors);
+    const nlohmann::json* list = top.Find("events");
+    if (!top.valid() || !list || !list->is_array()) {
         error = source + ": expected { \"events\": [ ... ] }";
         return false;
     }
-    m_events.clear();
-    m_next = 0;
-    int index = 0;
-    for (const auto& e : doc["events"]) {
-        std::string where = source + ": event " + std::to_string(index++);
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<int>() < 1) {
-            error = where + ": needs \"frame\" (a whole number from 1)";
-            return false;
-        }
-        if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number()) {
-            error = where + ": needs numbers \"x\" and \"y\"";
-            return false;
-        }
+    // Events are read into a list of their own; the script changes only when every one is good.
+    std::vector<Event> events;
+    events.reserve(list->size());
+    for (size_t index = 0; index < list->size(); ++index) {
+        const std::string where = "event " + std::to_string(index);
+        engine::JsonFields e((*list)[index], where, errors);
         Event ev;
-        ev.frame = e["frame"].get<int>();
-        ev.position = {e["x"].get<float>(), e["y"].get<float>()};
-        std::string action = e.value("action", std::string());
+        std::string action;
+        if (!e.Required("frame", ev.frame, 1, std::numeric_limits<int>::max()) ||
+            !e.Required("x", ev.position.x) || !e.Required("y", ev.position.y) || !e.Required("action", action)) {
+            error = errors.first();
+            return false;
+        }
         if (action == "down") ev.kind = Event::Kind::Down;
         else if (action == "move") ev.kind = Event::Kind::Move;
         else if (action == "up") ev.kind = Event::Kind::Up;
         else if (action == "touch") {
             ev.kind = Event::Kind::Touch;
-            ev.touchId = e.value("id", 0);
-            std::string phase = e.value("phase", std::string("began"));
+            std::string phase = "began";
+            if (!e.Optional("id", ev.touchId) || !e.Optional("phase", phase)) {
+                error = errors.first();
+                return false;
+            }
             if (phase == "began") ev.phase = engine::TouchPhase::Began;
             else if (phase == "moved") ev.phase = engine::TouchPhase::Moved;
             else if (phase == "stationary") ev.phase = engine::TouchPhase::Stationary;
             else if (phase == "ended") ev.phase = engine::TouchPhase::Ended;
             else if (phase == "canceled") ev.phase = engine::TouchPhase::Canceled;
             else {
-                error = where + ": unknown touch phase \"" + phase + "\"";
+                error = source + ": " + where + ": unknown touch phase \"" + phase + "\"";
                 return false;
             }
         } else {
-            error = where + ": \"action\" must be down, move, up or touch";
+            error = source + ": " + where + ": \"action\" must be down, move, up or touch";
             return false;
         }
-        m_events.push_back(ev);
+        events.push_back(ev);
     }
-    std::stable_sort(m_events.begin(), m_events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    m_events = std::move(events);
+    m_next = 0;
     return true;
 }
 

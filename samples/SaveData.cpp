@@ -2,21 +2,43 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
+
 namespace BaseSample {
 
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(PlayData, maxStageCount, totalKillEnemyCount, totalCoinCount)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(SaveData, playData, releaseSkinNoList)
-
-std::string SaveData::ToJson() const { return nlohmann::json(*this).dump(); }
+std::string SaveData::ToJson() const {
+    nlohmann::json play = {{"maxStageCount", playData.maxStageCount},
+                           {"totalKillEnemyCount", playData.totalKillEnemyCount},
+                           {"totalCoinCount", playData.totalCoinCount}};
+    return nlohmann::json{{"playData", play}, {"releaseSkinNoList", releaseSkinNoList}}.dump();
+}
 
 std::optional<SaveData> SaveData::FromJson(std::string_view json) {
-    nlohmann::json document = nlohmann::json::parse(json, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return std::nullopt;
-    try {
-        return document.get<SaveData>();
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
+    nlohmann::json document;
+    std::string error;
+    if (!engine::JsonRead::Parse(json, "save data", document, error)) return std::nullopt;
+    engine::JsonErrors errors("save data");
+    engine::JsonFields top(document, "", errors);
+    SaveData data;
+    if (const nlohmann::json* play = top.Find("playData")) {
+        engine::JsonFields fields(*play, "playData", errors);
+        fields.Optional("maxStageCount", data.playData.maxStageCount);
+        fields.Optional("totalKillEnemyCount", data.playData.totalKillEnemyCount);
+        fields.Optional("totalCoinCount", data.playData.totalCoinCount);
     }
+    if (const nlohmann::json* list = top.Find("releaseSkinNoList")) {
+        if (!list->is_array()) {
+            errors.Fail("releaseSkinNoList", "expected an array");
+        } else {
+            for (const nlohmann::json& n : *list) {
+                int32_t number = 0;
+                if (std::string why = engine::JsonRead::Integer(n, number); !why.empty()) errors.Fail("releaseSkinNoList", why);
+                else data.releaseSkinNoList.push_back(number);
+            }
+        }
+    }
+    if (!errors.ok()) return std::nullopt;
+    return data;
 }
 
 }  // namespace BaseSample

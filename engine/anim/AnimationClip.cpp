@@ -1,8 +1,10 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneFile.h"
 
@@ -13,22 +15,35 @@ using Json = nlohmann::json;
 
 std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> g_clips;
 
-/// Reads a key array [t, v0, v1, ...] of `count` values after the time. False with an error.
+/// Reads a key array [t, v0, v1, ...] of `count` finite values after the time. False with an error.
 bool ReadKey(const Json& key, size_t minValues, size_t maxValues, float* out, size_t& got, std::string& error,
              const std::string& where) {
-    if (!key.is_array() || key.size() < minValues + 1 || key.size() > maxValues + 1) {
-        error = where + ": expected [time, " + std::to_string(minValues) +
-                (minValues == maxValues ? "" : " or " + std::to_string(maxValues)) + " numbers]";
+    std::string what = "[time, " + std::to_string(minValues) +
+                       (minValues == maxValues ? "" : " or " + std::to_string(maxValues)) + " numbers]";
+    std::string why = JsonRead::Floats(key, out, minValues + 1, maxValues + 1, what.c_str());
+    if (!why.empty()) {
+        error = where + ": " + why;
         return false;
     }
-    for (size_t i = 0; i < key.size(); ++i) {
-        if (!key[i].is_number()) {
-            error = where + ": expected numbers only";
+    got = key.size() - 1;
+    return true;
+}
+
+/// A rotation key [t, x, y, z, w] whose quaternion has a usable length (squares stay finite).
+bool CheckQuaternion(const float* v, std::string& error, const std::string& where) {
+    constexpr float LIMIT = 1e18f;
+    float lengthSquared = 0.0f;
+    for (int i = 1; i <= 4; ++i) {
+        if (std::fabs(v[i]) > LIMIT) {
+            error = where + ": quaternion components must lie within -1e18 to 1e18";
             return false;
         }
-        out[i] = key[i].get<float>();
+        lengthSquared += v[i] * v[i];
     }
-    got = key.size() - 1;
+    if (!(lengthSquared > 1e-12f)) {
+        error = where + ": a quaternion key of zero length has no rotation";
+        return false;
+    }
     return true;
 }
 
@@ -67,13 +82,16 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const Json& doc, co
         for (size_t i = 0; i < tracks.size(); ++i) {
             const Json& tj = tracks[i];
             std::string where = file + ": tracks[" + std::to_string(i) + "]";
-            if (!tj.is_object() || !tj.contains("bone") || !tj["bone"].is_string() ||
-                tj["bone"].get<std::string>().empty()) {
-                error = where + ".bone: expected a bone name";
+            if (!tj.is_object()) {
+                error = where + ": expected a track object, found " + JsonRead::TypeName(tj);
                 return nullptr;
             }
             Track track;
-            track.bone = tj["bone"].get<std::string>();
+            std::string why = tj.contains("bone") ? JsonRead::Name(tj["bone"], track.bone) : "expected a bone name";
+            if (!why.empty()) {
+                error = where + ".bone: " + why;
+                return nullptr;
+            }
             for (auto& [key, value] : tj.items())
                 if (key != "bone" && key != "rotation" && key != "position") {
                     error = where + "." + key + ": unknown field";
@@ -90,7 +108,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const Json& doc, co
                     std::string kw = where + ".rotation[" + std::to_string(k) + "]";
                     float v[5];
                     size_t got = 0;
-                    if (!ReadKey(keys[k], 3, 4, v, got, error, kw) || !CheckAscending(prev, v[0], error, kw))
+                    if (!ReadKey(keys[k], 3, 4, v, got, error, kw) || !CheckAscending(prev, v[0], error, kw) ||
+                        (got == 4 && !CheckQuaternion(v, error, kw)))
                         return nullptr;
                     prev = v[0];
                     Quaternion q = got == 3 ? Quaternion::Euler(v[1], v[2], v[3])
@@ -139,11 +158,11 @@ std::shared_ptr<const AnimationClip> AnimationClip::FromJson(const Json& doc, co
     }
     clip->length = lastTime;
     if (doc.contains("length")) {
-        if (!doc["length"].is_number() || doc["length"].get<float>() < 0.0f) {
-            error = file + ": length: expected a number of seconds, not negative";
+        std::string why = JsonRead::Float(doc["length"], clip->length, 0.0f);
+        if (!why.empty()) {
+            error = file + ": length: seconds, not negative: " + why;
             return nullptr;
         }
-        clip->length = doc["length"].get<float>();
     }
     for (auto& [key, value] : doc.items())
         if (key != "tracks" && key != "root" && key != "length" && key != "comment") {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneFile.h"
 
@@ -10,6 +11,9 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
+
+// A state playing faster than this is a content slip, not a design.
+constexpr float MAX_SPEED = 1000.0f;
 
 std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> g_controllers;
 
@@ -41,26 +45,23 @@ bool ReadStates(const Json& doc, AnimatorController& c, Errors& err) {
         std::string where = "states[" + std::to_string(i) + "]";
         if (!sj.is_object()) return err.Fail(where, "expected an object");
         if (!KnownKeys(sj, {"name", "clip", "loop", "once", "locked", "speed"}, where, err)) return false;
-        if (!sj.contains("name") || !sj["name"].is_string() || sj["name"].get<std::string>().empty())
-            return err.Fail(where + ".name", "expected a state name");
         AnimatorController::State s;
-        s.name = sj["name"].get<std::string>();
+        if (!sj.contains("name")) return err.Fail(where + ".name", "expected a state name");
+        if (std::string why = JsonRead::Name(sj["name"], s.name); !why.empty()) return err.Fail(where + ".name", why);
         if (c.FindState(s.name) >= 0) return err.Fail(where + ".name", "duplicate state \"" + s.name + "\"");
         s.shortNameHash = Animator::StringToHash(s.name);
         s.nameHash = Animator::StringToHash(std::string(AnimatorController::BASE_LAYER) + "." + s.name);
         for (const char* flag : {"loop", "once", "locked"}) {
             if (!sj.contains(flag)) continue;
-            if (!sj[flag].is_boolean()) return err.Fail(where + "." + flag, "expected true or false");
-            bool v = sj[flag].get<bool>();
+            bool v = false;
+            if (std::string why = JsonRead::Bool(sj[flag], v); !why.empty()) return err.Fail(where + "." + flag, why);
             if (std::string_view(flag) == "loop") s.loop = v;
             else if (std::string_view(flag) == "once") s.once = v;
             else s.locked = v;
         }
-        if (sj.contains("speed")) {
-            if (!sj["speed"].is_number() || sj["speed"].get<float>() < 0.0f)
-                return err.Fail(where + ".speed", "expected a number, not negative");
-            s.speed = sj["speed"].get<float>();
-        }
+        if (sj.contains("speed"))
+            if (std::string why = JsonRead::Float(sj["speed"], s.speed, 0.0f, MAX_SPEED); !why.empty())
+                return err.Fail(where + ".speed", why);
         if (!sj.contains("clip")) return err.Fail(where + ".clip", "expected a clip name or an inline clip");
         const Json& cj = sj["clip"];
         if (cj.is_string()) {
@@ -80,7 +81,7 @@ bool ReadStates(const Json& doc, AnimatorController& c, Errors& err) {
                 return false;
             }
         } else {
-            return err.Fail(where + ".clip", "expected a clip name or an inline clip");
+            return err.Fail(where + ".clip", "expected a clip name or an inline clip, found " + JsonRead::TypeName(cj));
         }
         c.states.push_back(std::move(s));
     }
@@ -113,19 +114,18 @@ bool ReadTransitions(const Json& doc, AnimatorController& c, Errors& err) {
             for (auto it = w.begin(); it != w.end(); ++it) {
                 int p = c.FindParameter(it.key());
                 if (p < 0) return err.Fail(where + ".when." + it.key(), "no such parameter");
-                if (!it.value().is_number_integer()) return err.Fail(where + ".when." + it.key(), "expected an integer");
-                t.conditions.push_back({p, it.value().get<int>()});
+                int value = 0;
+                if (std::string why = JsonRead::Integer(it.value(), value); !why.empty())
+                    return err.Fail(where + ".when." + it.key(), why);
+                t.conditions.push_back({p, value});
             }
         }
-        if (tj.contains("blend")) {
-            if (!tj["blend"].is_number() || tj["blend"].get<float>() < 0.0f)
-                return err.Fail(where + ".blend", "expected seconds, not negative");
-            t.blend = tj["blend"].get<float>();
-        }
-        if (tj.contains("exitTime")) {
-            if (!tj["exitTime"].is_boolean()) return err.Fail(where + ".exitTime", "expected true or false");
-            t.exitTime = tj["exitTime"].get<bool>();
-        }
+        if (tj.contains("blend"))
+            if (std::string why = JsonRead::Float(tj["blend"], t.blend, 0.0f); !why.empty())
+                return err.Fail(where + ".blend", "seconds, not negative: " + why);
+        if (tj.contains("exitTime"))
+            if (std::string why = JsonRead::Bool(tj["exitTime"], t.exitTime); !why.empty())
+                return err.Fail(where + ".exitTime", why);
         c.transitions.push_back(std::move(t));
     }
     return true;
@@ -163,8 +163,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::FromJson(const Jso
             const Json& pj = doc["parameters"];
             if (!pj.is_object()) return err.Fail("parameters", "expected { \"name\": default }");
             for (auto it = pj.begin(); it != pj.end(); ++it) {
-                if (!it.value().is_number_integer()) return err.Fail("parameters." + it.key(), "expected an integer");
-                c->parameters.push_back({it.key(), it.value().get<int>()});
+                int value = 0;
+                if (std::string why = JsonRead::Integer(it.value(), value); !why.empty())
+                    return err.Fail("parameters." + it.key(), why);
+                c->parameters.push_back({it.key(), value});
             }
         }
         if (!ReadStates(doc, *c, err)) return false;

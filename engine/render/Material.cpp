@@ -108,12 +108,7 @@ std::map<std::string, std::shared_ptr<Material>, std::less<>>& MaterialCache() {
 }
 
 bool ReadNumbers(const Json& j, float* out, size_t minN, size_t maxN) {
-    if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
-    return true;
+    return JsonRead::Floats(j, out, minN, maxN, "numbers").empty();
 }
 }  // namespace
 
@@ -141,8 +136,10 @@ std::shared_ptr<Material> Material::Load(std::string_view name) {
     for (auto& [key, value] : doc.items()) {
         if (key == "shader") continue;
         if (key == "renderQueue") {
-            if (!value.is_number_integer()) return fail("field \"renderQueue\": expected an integer");
-            mat->SetRenderQueue(value.get<int>());
+            int queue = 0;
+            if (std::string why = JsonRead::Integer(value, queue, 0, 100000); !why.empty())
+                return fail("field \"renderQueue\": " + why);
+            mat->SetRenderQueue(queue);
         } else if (key == "colors" || key == "vectors") {
             if (!value.is_object()) return fail("field \"" + key + "\": expected an object");
             for (auto& [prop, v] : value.items()) {
@@ -153,8 +150,9 @@ std::shared_ptr<Material> Material::Load(std::string_view name) {
         } else if (key == "floats") {
             if (!value.is_object()) return fail("field \"floats\": expected an object");
             for (auto& [prop, v] : value.items()) {
-                if (!v.is_number()) return fail("field \"floats." + prop + "\": expected a number");
-                mat->SetFloat(prop, v.get<float>());
+                float number = 0.0f;
+                if (std::string why = JsonRead::Float(v, number); !why.empty()) return fail("field \"floats." + prop + "\": " + why);
+                mat->SetFloat(prop, number);
             }
         } else if (key == "textures") {
             if (!value.is_object()) return fail("field \"textures\": expected an object");

@@ -14,7 +14,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
         .Field("m_looping", &ParticleSystem::m_looping)
         .Field("m_duration", &ParticleSystem::m_duration)
         .Field("m_rateOverTime", &ParticleSystem::m_rateOverTime)
-        .Field("m_burstCount", &ParticleSystem::m_burstCount)
+        .Field("m_burstCount", &ParticleSystem::m_burstCount, 0, MAX_PARTICLES_LIMIT)
         .Field("m_startLifetime", &ParticleSystem::m_startLifetime)
         .Field("m_startSpeed", &ParticleSystem::m_startSpeed)
         .Field("m_startSize", &ParticleSystem::m_startSize)
@@ -24,7 +24,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
         .Field("m_shapeAngle", &ParticleSystem::m_shapeAngle)
         .Field("m_shapeRadius", &ParticleSystem::m_shapeRadius)
         .Field("m_gravity", &ParticleSystem::m_gravity)
-        .Field("m_maxParticles", &ParticleSystem::m_maxParticles)
+        .Field("m_maxParticles", &ParticleSystem::m_maxParticles, 0, MAX_PARTICLES_LIMIT)
         .Field("m_randomSeed", &ParticleSystem::m_randomSeed);
 }
 

@@ -20,6 +20,9 @@ class ParticleSystem : public RendererComponent {
 public:
     ParticleSystem() : RendererComponent(RendererKind::Particles) {}
 
+    /// Most particles (and most per burst) a scene file may ask for.
+    static constexpr int MAX_PARTICLES_LIMIT = 100000;
+
     bool m_playOnAwake = true;
     bool m_looping = true;
     float m_duration = 5.0f;

@@ -17,19 +17,6 @@ namespace {
 std::map<std::string, Json, std::less<>> g_cache;
 int g_failedInstantiations = 0;
 
-void LineAndColumn(const std::string& text, size_t byte, size_t& line, size_t& column) {
-    line = 1;
-    column = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-}
-
 const Json* CachedDocument(const std::string& path, std::string& error) {
     auto it = g_cache.find(path);
     if (it != g_cache.end()) return &it->second;
@@ -80,14 +67,23 @@ private:
             ctx.Error("expected an object description, found " + JsonTypeName(j));
             return nullptr;
         }
-        std::string name = j.value("name", std::string());
+        std::string name;
+        if (auto it = j.find("name"); it != j.end()) {
+            std::string why = JsonRead::String(*it, name);
+            if (!why.empty()) {
+                ctx.objectPath = parentPath.empty() ? "(unnamed)" : parentPath + "/(unnamed)";
+                ctx.field = "name";
+                ctx.Error(why);
+                return nullptr;
+            }
+        }
         SceneObject* object = nullptr;
         bool fromTemplate = j.contains("template");
         if (fromTemplate) {
             if (!j["template"].is_string()) {
                 ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
                 ctx.field = "template";
-                ctx.Error("expected a template name");
+                ctx.Error("expected a template name, found " + JsonTypeName(j["template"]));
                 return nullptr;
             }
             object = BuildTemplate(j["template"].get<std::string>(), parent, ctx, parentPath, name);
@@ -173,15 +169,16 @@ private:
         if (j.contains("layer")) {
             ctx.field = "layer";
             const Json& l = j["layer"];
-            if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() < LayerMask::COUNT) object->SetLayer(l.get<int>());
-            else if (l.is_string() && LayerMask::NameToLayer(l.get<std::string>()) >= 0)
-                object->SetLayer(LayerMask::NameToLayer(l.get<std::string>()));
-            else ctx.Error("unknown layer " + l.dump());
+            int number = -1;
+            if (l.is_string()) number = LayerMask::NameToLayer(l.get<std::string>());
+            else if (!JsonRead::Integer(l, number, 0, LayerMask::COUNT - 1).empty()) number = -1;
+            if (number >= 0) object->SetLayer(number);
+            else ctx.Error("expected a layer name or number 0.." + std::to_string(LayerMask::COUNT - 1) + ", found " + l.dump());
         }
         if (j.contains("active")) {
             ctx.field = "active";
-            if (!j["active"].is_boolean()) ctx.Error("expected true or false");
-            else m_activeFlags.emplace_back(object, j["active"].get<bool>());
+            bool active = true;
+            if (Checked(JsonRead::Bool(j["active"], active), ctx)) m_activeFlags.emplace_back(object, active);
         }
         ctx.field = "position";
         if (j.contains("position")) {
@@ -197,8 +194,8 @@ private:
         if (j.contains("scale")) {
             Vector3 s;
             if (j["scale"].is_number()) {
-                float u = j["scale"].get<float>();
-                t->SetLocalScale({u, u, u});
+                float u = 1.0f;
+                if (Checked(JsonRead::Float(j["scale"], u), ctx)) t->SetLocalScale({u, u, u});
             } else if (ReadFloats(j["scale"], &s.x, 3, 3, ctx, "[x, y, z] or a number")) {
                 t->SetLocalScale(s);
             }
@@ -228,8 +225,10 @@ private:
             }
             Component* target = nullptr;
             if (mergeComponents)
-                for (auto& existing : object->components())
-                    if (std::type_index(typeid(*existing)) == type->type) target = existing.get();
+                for (auto& existing : object->components()) {
+                    const Component& placed = *existing;
+                    if (std::type_index(typeid(placed)) == type->type) target = existing.get();
+                }
             if (!target) {
                 auto made = type->create();
                 TypeRegistry::SetTypeName(*made, type->name);
@@ -264,18 +263,7 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
         error = path + ": cannot open the file";
         return false;
     }
-    try {
-        out = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        size_t line, column;
-        LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, column);
-        std::string what = e.what();
-        size_t colon = what.find("syntax error");
-        error = path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": JSON " +
-                (colon != std::string::npos ? what.substr(colon) : what);
-        return false;
-    }
-    return true;
+    return JsonRead::Parse(text, path, out, error);
 }
 
 LoadResult Build(Engine& engine, Scene* scene, const Json& document, const std::string& file) {

@@ -38,34 +38,24 @@ void LoadContext::ResolveRefs() {
         std::string where = m_file + ": object \"" + r.where + "\": ";
         if (!target) m_errors.push_back(where + "reference \"" + r.path + "\" names no object in this file");
         else if (!r.assign(target))
-            m_errors.push_back(where + "reference \"" + r.path + "\" has no " + r.wanted);
+            m_errors.push_back(where + "reference \"" + r.path + "\" has no " + r.wanted + " (the field's type)");
     }
     m_refs.clear();
 }
 
-std::string JsonTypeName(const Json& j) {
-    if (j.is_null()) return "null";
-    if (j.is_boolean()) return "a boolean";
-    if (j.is_number_integer()) return "an integer";
-    if (j.is_number()) return "a number";
-    if (j.is_string()) return "a string";
-    if (j.is_array()) return "an array";
-    if (j.is_object()) return "an object";
-    return "a value";
+bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx, const char* what) {
+    return Checked(JsonRead::Floats(j, out, minCount, maxCount, what), ctx);
 }
 
-bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx, const char* what) {
-    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-        ctx.Error(std::string("expected ") + what + ", found " + (j.is_array() ? "an array of " + std::to_string(j.size()) : JsonTypeName(j)));
-        return false;
+bool ParseHexColor(std::string_view text, uint32_t& rgba) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    uint32_t bits = 0;
+    for (char c : text.substr(1)) {
+        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return false;
+        bits = (bits << 4) | static_cast<uint32_t>(digit);
     }
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
-            ctx.Error(std::string("expected ") + what + " of numbers");
-            return false;
-        }
-        out[i] = j[i].get<float>();
-    }
+    rgba = text.size() == 7 ? (bits << 8) | 0xFFu : bits;
     return true;
 }
 
@@ -118,8 +108,8 @@ void TypeRegistry::ReadFields(const TypeInfo& type, Component& c, const Json& fi
         if (it.key() == "type") continue;
         ctx.field = it.key();
         if (it.key() == "enabled") {
-            if (!it.value().is_boolean()) ctx.Error("expected true or false");
-            else c.SetEnabled(it.value().get<bool>());
+            bool enabled = true;
+            if (Checked(JsonRead::Bool(it.value(), enabled), ctx)) c.SetEnabled(enabled);
             continue;
         }
         const FieldInfo* f = type.FindField(it.key());

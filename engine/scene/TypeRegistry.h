@@ -13,7 +13,9 @@
 //
 // Field values in scene files: numbers, booleans, strings, [x, y(, z(, w))] for vectors,
 // [r, g, b(, a)] for colours, integers for enumerations, arrays for lists, objects for structs
-// with a Reflect of their own, and "Path/To/Object" strings (or null) for references.
+// with a Reflect of their own, and "Path/To/Object" strings (or null) for references. Values are
+// read through JsonRead: an integer must fit its field's type, a number must be finite and fit a
+// float. Counts and sizes declare their sane range with Field(name, member, min, max).
 #pragma once
 
 #include <functional>
@@ -27,14 +29,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
 
 /// Maps originals to copies while an object hierarchy is copied.
 using RemapTable = std::unordered_map<const Tracked*, Tracked*>;
@@ -58,7 +59,7 @@ public:
         std::string where;        ///< object path and field, for messages
         const std::vector<SceneObject*>* scope;  ///< roots the path starts from
         std::function<bool(SceneObject*)> assign;  ///< false when the object lacks the wanted component
-        std::string wanted;       ///< what the reference needs, for messages
+        std::string wanted;       ///< what the reference needs ("Ball component"), for messages
     };
     void AddRef(std::string path, std::function<bool(SceneObject*)> assign, std::string wanted);
     /// Roots that reference paths start from; set by the loader for each file or template scope.
@@ -105,6 +106,10 @@ public:
     /// A field of T or of one of its base classes.
     template <class F, class Base>
     TypeBuilder& Field(std::string name, F Base::*member);
+    /// A number field whose scene-file value must lie in [min, max] (counts, sizes, capacities).
+    template <class F, class Base>
+    TypeBuilder& Field(std::string name, F Base::*member, F min, F max)
+        requires std::is_arithmetic_v<F>;
 
 private:
     std::vector<FieldInfo>& m_fields;
@@ -146,49 +151,51 @@ private:
 
 // ---- Codecs ----
 
-std::string JsonTypeName(const Json& j);
+inline std::string JsonTypeName(const Json& j) { return JsonRead::TypeName(j); }
+
+/// Records an error for a failed JsonRead (an empty reason is success); true when it succeeded.
+inline bool Checked(const std::string& why, LoadContext& ctx) {
+    if (why.empty()) return true;
+    ctx.Error(why);
+    return false;
+}
 
 template <>
 struct FieldCodec<bool> {
-    static void Read(const Json& j, bool& v, LoadContext& ctx) {
-        if (!j.is_boolean()) return ctx.Error("expected true or false, found " + JsonTypeName(j));
-        v = j.get<bool>();
-    }
+    static void Read(const Json& j, bool& v, LoadContext& ctx) { Checked(JsonRead::Bool(j, v), ctx); }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static void Read(const Json& j, T& v, LoadContext& ctx) {
-        if (!j.is_number_integer()) return ctx.Error("expected an integer, found " + JsonTypeName(j));
-        v = j.get<T>();
-    }
+    static void Read(const Json& j, T& v, LoadContext& ctx) { Checked(JsonRead::Integer(j, v), ctx); }
+    static void Read(const Json& j, T& v, LoadContext& ctx, T min, T max) { Checked(JsonRead::Integer(j, v, min, max), ctx); }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const Json& j, T& v, LoadContext& ctx) {
-        if (!j.is_number_integer()) return ctx.Error("expected an integer enumeration value, found " + JsonTypeName(j));
-        v = static_cast<T>(j.get<int>());
+        std::underlying_type_t<T> n{};
+        if (Checked(JsonRead::Integer(j, n), ctx)) v = static_cast<T>(n);
     }
 };
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static void Read(const Json& j, T& v, LoadContext& ctx) {
-        if (!j.is_number()) return ctx.Error("expected a number, found " + JsonTypeName(j));
-        v = j.get<T>();
+    static void Read(const Json& j, T& v, LoadContext& ctx) { Read(j, v, ctx, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max()); }
+    static void Read(const Json& j, T& v, LoadContext& ctx, T min, T max) {
+        float f = 0.0f;
+        if (Checked(JsonRead::Float(j, f, static_cast<float>(min), static_cast<float>(max)), ctx)) v = static_cast<T>(f);
     }
 };
 
 template <>
 struct FieldCodec<std::string> {
-    static void Read(const Json& j, std::string& v, LoadContext& ctx) {
-        if (!j.is_string()) return ctx.Error("expected a string, found " + JsonTypeName(j));
-        v = j.get<std::string>();
-    }
+    static void Read(const Json& j, std::string& v, LoadContext& ctx) { Checked(JsonRead::String(j, v), ctx); }
 };
 
 bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx, const char* what);
+/// "#RRGGBB" (alpha FF) or "#RRGGBBAA" of hex digits into 0xRRGGBBAA; false for anything else.
+bool ParseHexColor(std::string_view text, uint32_t& rgba);
 
 template <>
 struct FieldCodec<Vector2> {
@@ -212,15 +219,13 @@ struct FieldCodec<Color> {
         float c[4] = {1, 1, 1, 1};
         if (j.is_string()) {
             // "#RRGGBB" or "#RRGGBBAA"
-            std::string s = j.get<std::string>();
-            if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-                unsigned long bits = std::stoul(s.substr(1), nullptr, 16);
-                if (s.size() == 7) bits = (bits << 8) | 0xFF;
-                v = Color::FromBytes(static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16),
-                                     static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits));
-                return;
-            }
-            return ctx.Error("expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)], found \"" + s + "\"");
+            uint32_t bits = 0;
+            if (!ParseHexColor(j.get_ref<const std::string&>(), bits))
+                return ctx.Error("expected \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)], found \"" +
+                                 j.get<std::string>() + "\"");
+            v = Color::FromBytes(static_cast<uint8_t>(bits >> 24), static_cast<uint8_t>(bits >> 16),
+                                 static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits));
+            return;
         }
         if (ReadFloats(j, c, 3, 4, ctx, "[r, g, b(, a)]")) v = {c[0], c[1], c[2], c[3]};
     }
@@ -241,11 +246,15 @@ T* PickTarget(SceneObject* o) {
     else if constexpr (std::is_same_v<T, Transform>) return o->transform();
     else return o->GetComponent<T>();
 }
+/// What a reference field needs, for "reference \"X\" has no ...": the registered type name.
 template <class T>
 std::string WantedName() {
-    if constexpr (std::is_same_v<T, SceneObject>) return "an object";
-    else if constexpr (std::is_same_v<T, Transform>) return "a transform";
-    else return "a component of the field's type";
+    if constexpr (std::is_same_v<T, SceneObject>) return "object";
+    else if constexpr (std::is_same_v<T, Transform>) return "transform";
+    else {
+        const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(T)));
+        return (info ? info->name : std::string("unregistered")) + " component";
+    }
 }
 }  // namespace detail
 
@@ -353,6 +362,19 @@ template <class T>
 template <class F, class Base>
 TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, F Base::*member) {
     m_fields.push_back(MakeFieldInfo<T, Base, F>(std::move(name), member));
+    return *this;
+}
+
+template <class T>
+template <class F, class Base>
+TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, F Base::*member, F min, F max)
+    requires std::is_arithmetic_v<F>
+{
+    FieldInfo info = MakeFieldInfo<T, Base, F>(std::move(name), member);
+    info.read = [member, min, max](void* o, const Json& j, LoadContext& ctx) {
+        FieldCodec<F>::Read(j, static_cast<Base*>(static_cast<T*>(o))->*member, ctx, min, max);
+    };
+    m_fields.push_back(std::move(info));
     return *this;
 }
 

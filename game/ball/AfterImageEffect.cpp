@@ -136,7 +136,7 @@ void AfterImageEffect::SetAlpha(float alpha, AfterImageData& data) {
 }
 
 void AfterImageEffect::Reflect(engine::TypeBuilder<AfterImageEffect>& t) {
-    t.Field("m_count", &AfterImageEffect::m_count)
+    t.Field("m_count", &AfterImageEffect::m_count, 0, MAX_COUNT)
         .Field("m_interval", &AfterImageEffect::m_interval)
         .Field("m_showTime", &AfterImageEffect::m_showTime)
         .Field("m_startAlpha", &AfterImageEffect::m_startAlpha)

@@ -31,8 +31,11 @@ public:
         std::vector<engine::Ref<engine::RendererComponent>> renderers;
     };
 
+    /// Most copies a scene file may ask for (each is a whole copy of the model).
+    static constexpr int MAX_COUNT = 32;
+
     // Settings (scene file).
-    int m_count = 3;
+    int m_count = 3;  ///< 0..MAX_COUNT
     float m_interval = 1.0f;
     float m_showTime = 1.0f;
     float m_startAlpha = 0.8f;

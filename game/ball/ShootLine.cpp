@@ -100,7 +100,7 @@ void ShootLine::SetLinePositions(const std::vector<Vector3>& positions, engine::
 }
 
 void ShootLine::Reflect(engine::TypeBuilder<ShootLine>& t) {
-    t.Field("m_lineCountMax", &ShootLine::m_lineCountMax)
+    t.Field("m_lineCountMax", &ShootLine::m_lineCountMax, 0, MAX_LINE_COUNT)
         .Field("m_lineLength", &ShootLine::m_lineLength)
         .Field("m_frontLine", &ShootLine::m_frontLine)
         .Field("m_backLine", &ShootLine::m_backLine)

@@ -25,8 +25,11 @@ class LineRenderer;
 
 class ShootLine : public engine::Component {
 public:
+    /// Most path points a scene file may ask for (each is a line vertex, rebuilt every frame).
+    static constexpr int MAX_LINE_COUNT = 1000;
+
     // Settings (scene file).
-    int m_lineCountMax = 10;    ///< path points after the start point
+    int m_lineCountMax = 10;    ///< path points after the start point, 0..MAX_LINE_COUNT
     float m_lineLength = 0.1f;  ///< flight-clock time between two points
     engine::Ref<engine::LineRenderer> m_frontLine;
     engine::Ref<engine::LineRenderer> m_backLine;

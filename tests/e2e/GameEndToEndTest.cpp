@@ -232,6 +232,13 @@ std::string ReadLog(const std::string& name) {
 TEST(GameEndToEnd, EveryExitCodeComesWithOneClearMessage) {
     const std::string badScript = Temp("bad_script.json");
     std::ofstream(badScript) << R"({"events": [{"frame": 0, "action": "down", "x": 1, "y": 2}]})";
+    // Numbers too large for their type, and a value of the wrong type: refused, never wrapped.
+    const std::string hugeFrame = Temp("huge_frame_script.json");
+    std::ofstream(hugeFrame) << R"({"events": [{"frame": 4294967297, "action": "down", "x": 1, "y": 2}]})";
+    const std::string hugeX = Temp("huge_x_script.json");
+    std::ofstream(hugeX) << R"({"events": [{"frame": 5, "action": "down", "x": 1e400, "y": 2}]})";
+    const std::string numberAction = Temp("number_action_script.json");
+    std::ofstream(numberAction) << R"({"events": [{"frame": 5, "action": 3, "x": 1, "y": 2}]})";
     const std::string folder = Temp("a_folder");
     std::filesystem::create_directories(folder);
 
@@ -262,7 +269,13 @@ TEST(GameEndToEnd, EveryExitCodeComesWithOneClearMessage) {
         {"stage_past_last", "--stage 999 --frames 5", 2, "--stage 999: the content has stages 0 to "},
         {"shot_frame_huge", "--screenshot 99999999999:" + Temp("x.png"), 2, "--screenshot: expected FRAME:PATH"},
         {"shot_not_reached", "--frames 10 --screenshot 500:" + Temp("late.png"), 3, "the run ended at frame 10"},
-        {"script_bad", "--script \"" + badScript + "\"", 4, "event 0: needs \"frame\""},
+        {"script_bad", "--script \"" + badScript + "\"", 4,
+         "bad_script.json: event 0.frame: expected a whole number from 1 to 2147483647, found 0"},
+        {"script_frame_huge", "--script \"" + hugeFrame + "\"", 4,
+         "huge_frame_script.json: event 0.frame: expected a whole number from 1 to 2147483647, found 4294967297"},
+        {"script_x_huge", "--script \"" + hugeX + "\"", 4, "huge_x_script.json: JSON number overflow parsing '1e400'"},
+        {"script_action_number", "--script \"" + numberAction + "\"", 4,
+         "number_action_script.json: event 0.action: expected a string, found an integer"},
         {"script_folder", "--script \"" + folder + "\"", 4, "is a directory"},
         {"first_scene_gone", "--content \"" + noFirstScene + "\" --frames 5", 1, "has no file scenes/" + first + ".json"},
         {"stage_breaks", "--content \"" + brokenStage + "\" --frames 60", 5, "content failed to load during play"},

@@ -100,8 +100,6 @@ TEST_P(BadControllerTest, IsRefusedWithTheFieldNamed) {
     EXPECT_TRUE(log.Contains(GetParam().field, LogLevel::Error)) << log.lines().back().text;
 }
 
-constexpr const char* IDLE = R"({ "name": "Idle", "clip": { "length": 1 } })";
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadControllerTest,
     ::testing::Values(
@@ -137,7 +135,41 @@ INSTANTIATE_TEST_SUITE_P(
                     "position": [[0, 1, 2]] } ] } } ] })",
                "tracks[0].position[0]"},
         BadDoc{"RootKeyWithoutYaw", R"({ "states": [ { "name": "A", "clip": { "root": [[0, 0, 0, 0]] } } ] })",
-               "root[0]"}),
+               "root[0]"},
+        // Values of the wrong JSON type, or numbers the field cannot hold.
+        BadDoc{"StateNameNotAString", R"({ "states": [ { "name": 5, "clip": {} } ] })",
+               "states[0].name: expected a non-empty name, found an integer"},
+        BadDoc{"SpeedAsString", R"({ "states": [ { "name": "A", "clip": {}, "speed": "fast" } ] })",
+               "states[0].speed: expected a number, found a string"},
+        BadDoc{"SpeedBeyondFloat", R"({ "states": [ { "name": "A", "clip": {}, "speed": 1e300 } ] })",
+               "states[0].speed: expected a number from 0 to 1000"},
+        BadDoc{"LoopAsNumber", R"({ "states": [ { "name": "A", "clip": {}, "loop": 1 } ] })",
+               "states[0].loop: expected true or false, found an integer"},
+        BadDoc{"ClipAsNumber", R"({ "states": [ { "name": "A", "clip": 5 } ] })", "states[0].clip: expected a clip name or an inline clip, found an integer"},
+        BadDoc{"ParameterBeyondInt", R"({ "parameters": { "state": 4294967297 }, "states": [ { "name": "A", "clip": {} } ] })",
+               "parameters.state: expected a whole number from -2147483648 to 2147483647, found 4294967297"},
+        BadDoc{"ConditionBeyondInt",
+               R"({ "parameters": { "state": 0 }, "states": [ { "name": "A", "clip": {} } ],
+                    "transitions": [ { "from": "Any", "to": "A", "when": { "state": -4294967297 } } ] })",
+               "transitions[0].when.state: expected a whole number"},
+        BadDoc{"BlendBeyondFloat",
+               R"({ "states": [ { "name": "A", "clip": {} } ], "transitions": [ { "from": "A", "to": "A", "blend": 1e39 } ] })",
+               "transitions[0].blend"},
+        BadDoc{"BoneNotAString",
+               R"({ "states": [ { "name": "Idle", "clip": { "length": 1 } }, { "name": "B", "clip": { "tracks": [ { "bone": 3 } ] } } ] })",
+               "tracks[0].bone: expected a non-empty name, found an integer"},
+        // A rotation key of 1e300 degrees would sample as infinity.
+        BadDoc{"RotationKeyBeyondFloat",
+               R"({ "states": [ { "name": "A", "clip": { "tracks": [ { "bone": "Arm", "rotation": [[0, 1e300, 0, 0]] } ] } } ] })",
+               "tracks[0].rotation[0]: expected [time, 3 or 4 numbers] of finite numbers"},
+        BadDoc{"ZeroLengthQuaternionKey",
+               R"({ "states": [ { "name": "A", "clip": { "tracks": [ { "bone": "Arm", "rotation": [[0, 0, 0, 0, 0]] } ] } } ] })",
+               "tracks[0].rotation[0]: a quaternion key of zero length"},
+        BadDoc{"PositionKeyBeyondFloat",
+               R"({ "states": [ { "name": "A", "clip": { "tracks": [ { "bone": "Arm", "position": [[0, 0, -1e39, 0]] } ] } } ] })",
+               "tracks[0].position[0]"},
+        BadDoc{"KeyTimeBeyondFloat", R"({ "states": [ { "name": "A", "clip": { "root": [[1e39, 0, 0, 0, 0]] } } ] })", "root[0]"},
+        BadDoc{"LengthBeyondFloat", R"({ "states": [ { "name": "A", "clip": { "length": 1e39 } } ] })", "length"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimFixture, QuaternionKeysAreNormalisedAndMatchEulerKeys) {
