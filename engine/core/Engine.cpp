@@ -78,8 +78,14 @@ void Engine::RootObjects(const Scene* scene, std::vector<SceneObject*>& out) con
         if (o->m_scene == scene && !o->m_transform.parent() && !o->m_destroyed) out.push_back(o.get());
 }
 
-void Engine::DestroySceneNow(Scene* scene) {
-    if (!scene || scene->m_survive) return;
+bool Engine::DestroySceneNow(Scene* scene) {
+    if (!scene || scene->m_survive) return false;
+    if (insidePass()) {
+        Log::Error("DestroySceneNow(\"" + scene->name() +
+                   "\") refused: components are running (OnUpdate, a task, ...); unload or load scenes "
+                   "through the scene manager's requests, which run at the end of the frame");
+        return false;
+    }
     scene->m_loaded = false;
     for (auto& o : m_objects)
         if (o->m_scene == scene && !o->m_transform.parent()) RequestDestroy(o.get());
@@ -92,6 +98,7 @@ void Engine::DestroySceneNow(Scene* scene) {
             if (!s->m_survive) m_activeScene = s.get();
         if (!m_activeScene) m_activeScene = CreateScene("Untitled");
     }
+    return true;
 }
 
 void Engine::MarkSurviveLoads(SceneObject* object) {
@@ -101,6 +108,7 @@ void Engine::MarkSurviveLoads(SceneObject* object) {
 }
 
 SceneObject* Engine::CreateObject(std::string name, Scene* scene) {
+    assert(!m_flushing && "an object was created while destroyed objects are removed (OnObjectDestroyed?)");
     if (!scene) scene = m_activeScene;
     m_objects.push_back(std::make_unique<SceneObject>(*this, std::move(name), scene));
     return m_objects.back().get();
@@ -141,6 +149,7 @@ void Engine::RequestDestroy(Component* c) {
 template <class Fn>
 void Engine::ForEachActive(Fn fn) {
     // Index loop over a size taken now: components added during the pass wait for the next frame.
+    PassScope pass(*this);
     size_t n = m_components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = m_components[i];
@@ -159,6 +168,8 @@ void Engine::Frame(float realInterval) {
     for (Subsystem* s : m_subsystems) s->StepPhysics(m_clock.frameTime());  // 3
 
     // 4: first-frame calls; components not yet active stay pending.
+    {
+    PassScope pass(*this);
     m_pendingSwap.clear();
     std::swap(m_pendingSwap, m_pendingFirstFrame);
     for (size_t i = 0; i < m_pendingSwap.size(); ++i) {
@@ -172,9 +183,13 @@ void Engine::Frame(float realInterval) {
         c->OnFirstFrame();
     }
     m_pendingSwap.clear();
+    }
 
     ForEachActive([](Component* c) { c->OnUpdate(); });  // 5
-    m_tasks.ResumeDue();                                   // 6
+    {
+        PassScope pass(*this);
+        m_tasks.ResumeDue();                               // 6
+    }
     for (Subsystem* s : m_subsystems) s->Animate();        // 7
     ForEachActive([](Component* c) { c->OnAfterUpdate(); });  // 8
     for (Subsystem* s : m_subsystems) s->Render();         // 9
@@ -208,6 +223,7 @@ void Engine::DestroyObjectNow(SceneObject* object) {
 }
 
 void Engine::FlushDestroyed() {
+    if (insidePass()) return;  // the end of the frame removes them, once nothing iterates
     // Destroying may request more destruction (OnDestroy of one component destroying another);
     // loop until nothing is left.
     while (m_anyDestroyed) {
@@ -222,8 +238,10 @@ void Engine::FlushDestroyed() {
             m_tasks.StopAll(c);
         }
         // Objects whose destruction was requested.
+        m_flushing = true;
         for (auto& o : m_objects)
             if (o->m_destroyed) DestroyObjectNow(o.get());
+        m_flushing = false;
         // Drop the component entries, then release memory.
         auto gone = [](Component* c) { return c->m_destroyed; };
         m_components.erase(std::remove_if(m_components.begin(), m_components.end(), gone), m_components.end());

@@ -12,8 +12,11 @@
 //   9. rendering and the GUI pass                        (Subsystem::Render; it calls RunGuiPass)
 //  10. asynchronous operations advance, destroyed objects are removed (Subsystem::AdvanceAsync)
 //
-// No structural change happens while components are iterated: components added during a pass
-// are appended and first called in the next frame; destruction is deferred to step 10.
+// No structural change happens while components are iterated (steps 4-8, the GUI pass and the
+// application notifications): components added during a pass are appended and first called in
+// the next frame; destruction is deferred to step 10. Calls that would free objects at once
+// refuse while a pass runs (DestroySceneNow, and so SceneManager::LoadSceneNow), and
+// FlushDestroyed then leaves the removal to the end of the frame.
 #pragma once
 
 #include <functional>
@@ -102,8 +105,9 @@ public:
     /// Loaded scene by name (the survive scene is not listed); nullptr if none.
     Scene* FindScene(std::string_view name) const;
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return m_scenes; }
-    /// Destroys the scene's objects now (outside component passes) and forgets the scene.
-    void DestroySceneNow(Scene* scene);
+    /// Destroys the scene's objects now and forgets the scene. Refused (false, an error logged)
+    /// while components are iterated, where freeing them would pull objects from under the pass.
+    bool DestroySceneNow(Scene* scene);
     /// Moves a root object (and its hierarchy) to the survive scene.
     void MarkSurviveLoads(SceneObject* object);
 
@@ -112,7 +116,8 @@ public:
     /// Destruction requested now, carried out at the end of the frame.
     void RequestDestroy(SceneObject* object);
     void RequestDestroy(Component* component);
-    /// Removes destroyed objects and components now (the end of a frame does this).
+    /// Removes destroyed objects and components now (the end of a frame does this). Inside a
+    /// component pass it does nothing: the end of the frame removes them.
     void FlushDestroyed();
     /// Destroys every object now, survivors included; for shutting down while the subsystems and
     /// the device still exist (components may reach them in OnDestroy).
@@ -137,10 +142,20 @@ public:
     bool quitRequested() const { return m_quitRequested; }
 
     bool insideFrame() const { return m_insideFrame; }
+    /// True while components are iterated (lifecycle passes, task resumption, notifications).
+    bool insidePass() const { return m_passDepth > 0; }
 
 private:
     template <class Fn>
     void ForEachActive(Fn fn);
+    /// Counts a component pass for insidePass() while it lives.
+    struct PassScope {
+        explicit PassScope(Engine& e) : engine(e) { ++engine.m_passDepth; }
+        ~PassScope() { --engine.m_passDepth; }
+        PassScope(const PassScope&) = delete;
+        PassScope& operator=(const PassScope&) = delete;
+        Engine& engine;
+    };
     void DestroyObjectNow(SceneObject* object);
 
     std::unique_ptr<EngineServices> m_services;
@@ -159,6 +174,8 @@ private:
     bool m_guiBySubsystem = false;
     bool m_quitRequested = false;
     bool m_insideFrame = false;
+    int m_passDepth = 0;
+    bool m_flushing = false;  // m_objects is iterated by FlushDestroyed; creating objects then is a fault
     Engine* m_previous = nullptr;
 };
 

@@ -53,9 +53,10 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::NotifyActiveChanged(bool nowActive) {
-    // Children whose own flag is off stay inactive either way.
-    for (auto& c : m_components) {
-        Component* comp = c.get();
+    // Children whose own flag is off stay inactive either way. Index loops: OnEnable or OnDisable
+    // may add components or children, which would move the lists under an iterator.
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        Component* comp = m_components[i].get();
         if (comp->m_destroyed) continue;
         if (nowActive) {
             if (!comp->m_created) {
@@ -72,8 +73,9 @@ void SceneObject::NotifyActiveChanged(bool nowActive) {
             }
         }
     }
-    for (Transform* child : m_transform.children()) {
-        SceneObject* o = child->sceneObject();
+    const std::vector<Transform*>& children = m_transform.children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        SceneObject* o = children[i]->sceneObject();
         if (o->m_active) o->NotifyActiveChanged(nowActive);
     }
 }

@@ -36,6 +36,7 @@ public:
     AsyncOperation LoadSceneAdditiveAsync(std::string_view name);
     AsyncOperation UnloadSceneAsync(std::string_view name);
     /// Loads now, outside a frame (start-up and tests); false with errors logged on failure.
+    /// Refused (false, an error logged) while components run: from OnUpdate or a task use LoadScene.
     bool LoadSceneNow(std::string_view name, bool additive);
 
     Scene* FindScene(std::string_view name) const { return m_engine.FindScene(name); }

@@ -33,6 +33,8 @@ public:
     Ref<Transform> m_target;
     Ref<Walker> m_partner;
     std::vector<Ref<SceneObject>> m_friends;
+    int m_count = 1;
+    uint8_t m_level = 0;
     int createdWithTarget = -1;
 
     void OnCreate() override { createdWithTarget = m_target ? 1 : 0; }
@@ -44,7 +46,9 @@ public:
             .Field("m_points", &Walker::m_points)
             .Field("m_target", &Walker::m_target)
             .Field("m_partner", &Walker::m_partner)
-            .Field("m_friends", &Walker::m_friends);
+            .Field("m_friends", &Walker::m_friends)
+            .Field("m_count", &Walker::m_count, 0, 100)
+            .Field("m_level", &Walker::m_level);
     }
 };
 
@@ -123,12 +127,78 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BrokenReference", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_target": "A/Missing"}]}]})",
                 "reference \"A/Missing\" names no object"},
         BadCase{"ReferenceWithoutComponent", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_partner": "B"}]}, {"name": "B"}]})",
-                "has no a component"},
-        BadCase{"UnknownLayer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "unknown layer"},
+                "reference \"B\" has no Walker component"},
+        BadCase{"UnknownLayer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "expected a layer name or number 0..31"},
+        BadCase{"LayerNumberOutOfRange", R"({"objects": [{"name": "A", "layer": 40}]})", "field \"layer\": expected a layer"},
+        // Values of the wrong JSON type, or numbers the field's type cannot hold.
+        BadCase{"NameNotAString", R"({"objects": [{"name": 5}]})", "field \"name\": expected a string, found an integer"},
+        BadCase{"ChildNameNotAString", R"({"objects": [{"name": "A", "children": [{"name": [1]}]}]})",
+                "object \"A/(unnamed)\": field \"name\": expected a string, found an array"},
+        BadCase{"TemplateNotAString", R"({"objects": [{"name": "T", "template": 7}]})", "expected a template name, found an integer"},
+        BadCase{"ActiveNotABoolean", R"({"objects": [{"name": "A", "active": 1}]})", "field \"active\": expected true or false, found an integer"},
+        BadCase{"HexColourWithBadDigits", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_tint": "#GGGGGG"}]}]})",
+                "field \"m_tint\": expected \"#RRGGBB\""},
+        BadCase{"HexColourOfWrongLength", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_tint": "#FFF"}]}]})",
+                "field \"m_tint\": expected \"#RRGGBB\""},
+        BadCase{"BooleanAsString", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_loop": "yes"}]}]})",
+                "field \"m_loop\": expected true or false, found a string"},
+        BadCase{"EnabledAsNumber", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "enabled": 0}]}]})",
+                "field \"enabled\": expected true or false"},
+        BadCase{"ReferenceAsNumber", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_target": 3}]}]})",
+                "field \"m_target\": expected a reference path string or null, found an integer"},
+        BadCase{"ListAsObject", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_points": {}}]}]})",
+                "field \"m_points\": expected an array, found an object"},
+        BadCase{"ComponentsAsObject", R"({"objects": [{"name": "A", "components": {"type": "Walker"}}]})", "field \"components\": expected an array"},
+        BadCase{"IntegerAsFraction", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_count": 2.5}]}]})",
+                "field \"m_count\": expected a whole number from 0 to 100, found 2.5"},
+        // Numbers too large for the field's type: never wrapped, truncated or made infinite.
+        BadCase{"EnumBeyondInt", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_mode": 4294967297}]}]})",
+                "field \"m_mode\": expected a whole number from -2147483648 to 2147483647, found 4294967297"},
+        BadCase{"ByteBeyondRange", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_level": 256}]}]})",
+                "field \"m_level\": expected a whole number from 0 to 255, found 256"},
+        BadCase{"NegativeForUnsigned", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_level": -1}]}]})",
+                "field \"m_level\": expected a whole number from 0 to 255, found -1"},
+        BadCase{"IntegerBeyondAnyType", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_count": 99999999999999999999}]}]})",
+                "field \"m_count\": expected a whole number"},
+        BadCase{"CountAboveItsLimit", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_count": 2147483647}]}]})",
+                "field \"m_count\": expected a whole number from 0 to 100, found 2147483647"},
+        BadCase{"FloatBeyondFloat", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_speed": 1e300}]}]})",
+                "field \"m_speed\": expected a number from"},
+        BadCase{"PositionBeyondFloat", R"({"objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+                "field \"position\": expected [x, y, z] of finite numbers"},
+        BadCase{"RotationBeyondFloat", R"({"objects": [{"name": "A", "rotation": [1e300, 0, 0]}]})",
+                "field \"rotation\": expected Euler degrees [x, y, z] of finite numbers"},
+        BadCase{"UniformScaleBeyondFloat", R"({"objects": [{"name": "A", "scale": -1e300}]})", "field \"scale\": expected a number from"},
+        BadCase{"StructFieldWrongType", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_points": [{"wait": "long"}]}]}]})",
+                "field \"m_points[0].wait\": expected a number, found a string"},
         BadCase{"StructField", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_points": [{"pont": [0,0,0]}]}]}]})",
                 "field \"m_points[0].pont\": unknown field"},
         BadCase{"MissingTemplate", R"({"objects": [{"template": "NoSuchTemplate", "name": "T"}]})", "cannot be read"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneLoadTest, NumberTooLargeForAnyTypeIsAnErrorNamingTheFile) {
+    // The JSON reader itself refuses 1e400 (no type holds it); that must come back as a message.
+    std::string path = ::testing::TempDir() + "/huge_scene.json";
+    std::ofstream(path) << "{\"objects\": [{\"name\": \"A\", \"position\": [0, 1e400, 0]}]}";
+    Json doc;
+    std::string error;
+    EXPECT_FALSE(SceneFiles::ReadJsonFile(path, doc, error));
+    EXPECT_NE(error.find("huge_scene.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("number overflow"), std::string::npos) << error;
+}
+
+TEST_F(SceneLoadTest, InRangeValuesOfEveryKindStillLoad) {
+    auto r = Build(R"({"objects": [{"name": "A", "layer": 31, "scale": 2, "components": [{"type": "Walker",
+        "m_count": 100, "m_level": 255, "m_mode": 1, "m_speed": -3.4e38, "m_tint": "#10203040"}]}]})");
+    ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+    auto* w = r.roots[0]->GetComponent<Walker>();
+    EXPECT_EQ(w->m_count, 100);
+    EXPECT_EQ(w->m_level, 255);
+    EXPECT_EQ(w->m_mode, Walker::Mode::Run);
+    EXPECT_FLOAT_EQ(w->m_speed, -3.4e38f);
+    EXPECT_EQ(w->m_tint, Color::FromBytes(0x10, 0x20, 0x30, 0x40));
+    EXPECT_EQ(r.roots[0]->layer(), 31);
+}
 
 TEST_F(SceneLoadTest, JsonSyntaxErrorGivesLineAndColumn) {
     std::string path = ::testing::TempDir() + "/broken_scene.json";
@@ -179,6 +249,39 @@ TEST_F(SceneLoadTest, TemplatePlacementWithOverrides) {
     EXPECT_EQ(runtime->name(), "Dummy");
 }
 
+// A bad project file is refused as a whole: the layer names and the current settings stay as they were.
+class ProjectSettingsErrors : public SceneLoadTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(ProjectSettingsErrors, RefuseTheWholeFileNamingTheField) {
+    ProjectSettings before;
+    before.scenes = {"Kept"};
+    before.firstScene = "Kept";
+    ProjectSettings::SetCurrent(before);
+    std::string error;
+    EXPECT_FALSE(ProjectSettings::FromJson(Doc(GetParam().document), "project.json", error));
+    EXPECT_NE(error.find("project.json: "), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().fragment), std::string::npos) << error;
+    EXPECT_EQ(ProjectSettings::Current().firstScene, "Kept");
+    EXPECT_EQ(LayerMask::NameToLayer("Field"), 8) << "layer names are untouched";
+    EXPECT_EQ(LayerMask::NameToLayer("Renamed"), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectSettingsErrors,
+    ::testing::Values(
+        BadCase{"FirstSceneNotAString", R"({"layers": {"9": "Renamed"}, "scenes": ["A"], "firstScene": 3})",
+                "firstScene: expected a string, found an integer"},
+        BadCase{"FirstSceneNotListed", R"({"scenes": ["A"], "firstScene": "B"})", "firstScene: \"B\" is not in the scene list"},
+        BadCase{"SceneNameNotAString", R"({"scenes": ["A", 2]})", "scenes[1]: expected a non-empty name, found an integer"},
+        BadCase{"ScenesNotAnArray", R"({"scenes": "A"})", "scenes: expected an array of scene names, found a string"},
+        BadCase{"LayerKeyNotANumber", R"({"layers": {"nine": "Renamed"}})", "layers.nine: expected a layer number 0..31"},
+        BadCase{"LayerKeyOutOfRange", R"({"layers": {"9": "Renamed", "4294967305": "X"}})", "layers.4294967305: expected a layer number"},
+        BadCase{"LayerNameNotAString", R"({"layers": {"9": 9}})", "layers.9: expected a non-empty name, found an integer"},
+        BadCase{"SettingsNotAnObject", R"({"layers": {"9": "Renamed"}, "settings": [1]})", "settings: expected an object, found an array"},
+        BadCase{"MisspeltKey", R"({"firstscene": "A"})", "firstscene: unknown field"},
+        BadCase{"NotAnObject", R"([1, 2])", "expected an object, found an array"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class SceneManagerTest : public SceneLoadTest {
 protected:
     void SetUp() override {
@@ -216,6 +319,69 @@ TEST_F(SceneManagerTest, ReplaceAdditiveUnloadAndSurvive) {
     EXPECT_FALSE(mainObject);                                  // the old copy went
     EXPECT_NE(SceneObject::Find("MainObject"), nullptr);       // a fresh one came
     EXPECT_EQ(SceneObject::Find("Persistent"), keeper);        // survivors stay
+}
+
+// Loading "now" from a running component would free the objects whose components the engine is
+// calling; it is refused with a clear error, and the queued form loads at the end of the frame.
+class LoadsFromUpdate : public Component {
+public:
+    SceneManager* scenes = nullptr;
+    bool now = true;
+    bool result = true;
+    int updates = 0;
+    void OnUpdate() override {
+        ++updates;
+        if (updates != 1) return;
+        if (now) result = scenes->LoadSceneNow("Main", false);
+        else scenes->LoadScene("Main");
+    }
+};
+
+TEST_F(SceneManagerTest, LoadSceneNowFromOnUpdateIsRefusedAndLoadSceneWaitsForTheFrameEnd) {
+    ASSERT_TRUE(m_scenes->LoadSceneNow("Extra", false));
+    // The caller lives in the scene being replaced, with neighbours after it in the update order.
+    auto* caller = SceneObject::Find("ExtraObject")->AddComponent<LoadsFromUpdate>();
+    caller->scenes = m_scenes.get();
+    for (int i = 0; i < 5; ++i) SceneObject::Create("Neighbour")->AddComponent<Keeper>();
+    LogCapture log;
+    Step();
+    EXPECT_EQ(caller->updates, 1);
+    EXPECT_FALSE(caller->result);
+    EXPECT_TRUE(log.Contains("LoadSceneNow(\"Main\") refused", LogLevel::Error));
+    EXPECT_NE(m_scenes->FindScene("Extra"), nullptr) << "nothing was unloaded under the pass";
+    EXPECT_EQ(m_scenes->FindScene("Main"), nullptr);
+
+    caller->now = false;
+    caller->updates = 0;
+    Ref<LoadsFromUpdate> callerRef = caller;
+    Step();
+    EXPECT_FALSE(callerRef) << "the queued load replaced the scene at the end of the frame";
+    EXPECT_NE(m_scenes->FindScene("Main"), nullptr);
+    EXPECT_EQ(m_scenes->FindScene("Extra"), nullptr);
+}
+
+TEST_F(SceneManagerTest, DestroySceneNowInsideAPassIsRefusedAndFlushWaits) {
+    ASSERT_TRUE(m_scenes->LoadSceneNow("Extra", false));
+    struct Destroyer : Component {
+        bool refused = false;
+        Ref<SceneObject> victim;
+        void OnUpdate() override {
+            refused = !sceneObject()->engine().DestroySceneNow(sceneObject()->scene());
+            SceneObject::Destroy(victim.get());
+            sceneObject()->engine().FlushDestroyed();  // must not free anything mid-pass
+        }
+    };
+    auto* d = SceneObject::Find("ExtraObject")->AddComponent<Destroyer>();
+    SceneObject* victim = SceneObject::Create("Victim");
+    victim->AddComponent<Keeper>();
+    d->victim = victim;
+    Ref<SceneObject> watch = victim;
+    LogCapture log;
+    Step(2);
+    EXPECT_TRUE(d->refused);
+    EXPECT_TRUE(log.Contains("DestroySceneNow(\"Extra\") refused", LogLevel::Error));
+    EXPECT_FALSE(watch) << "the requested destruction still happened, at the end of the frame";
+    EXPECT_NE(m_scenes->FindScene("Extra"), nullptr);
 }
 
 TEST_F(SceneManagerTest, UnlistedOrBrokenSceneEndsOperationWithError) {
