@@ -79,8 +79,9 @@ void FadeManager::FadeOut(Color color, float time) {
 }
 
 // The first step runs inside the call and shows the start alpha in that frame. Each step then
-// counts the real interval of its frame, so at a steady interval d the alpha moves through
-// d, 2d, ... of the duration, and the last step sets the end alpha exactly.
+// counts the real interval of its frame as measured (neither scaled nor capped, so a fade takes its
+// duration of real time even when frames are long), so at a steady interval d the alpha moves
+// through d, 2d, ... of the duration, and the last step sets the end alpha exactly.
 engine::FrameTask FadeManager::Co_Fade(float start, float end, float time) {
     float elapsed = 0.0f;
     Color color = fadeColor();
@@ -96,30 +97,26 @@ engine::FrameTask FadeManager::Co_Fade(float start, float end, float time) {
     m_fadeTask.Reset();
 }
 
-// Only the first step may use `this` (the caller holds the manager then); later steps go through
-// the weak reference, so a manager destroyed meanwhile ends the wait instead of being touched.
+// Waiting runs on the caller's task but is bound to this manager: a manager destroyed meanwhile
+// stops the wait, so the caller resumes and `this` is never touched again.
 engine::FrameTask FadeManager::Co_FadeIn(float time) {
-    engine::Ref<FadeManager> self = this;
     FadeIn(time);
-    while (self && self->IsFading()) co_await engine::NextFrame{};
+    while (IsFading()) co_await engine::NextFrame{};
 }
 
 engine::FrameTask FadeManager::Co_FadeIn(Color color, float time) {
-    engine::Ref<FadeManager> self = this;
     FadeIn(color, time);
-    while (self && self->IsFading()) co_await engine::NextFrame{};
+    while (IsFading()) co_await engine::NextFrame{};
 }
 
 engine::FrameTask FadeManager::Co_FadeOut(float time) {
-    engine::Ref<FadeManager> self = this;
     FadeOut(time);
-    while (self && self->IsFading()) co_await engine::NextFrame{};
+    while (IsFading()) co_await engine::NextFrame{};
 }
 
 engine::FrameTask FadeManager::Co_FadeOut(Color color, float time) {
-    engine::Ref<FadeManager> self = this;
     FadeOut(color, time);
-    while (self && self->IsFading()) co_await engine::NextFrame{};
+    while (IsFading()) co_await engine::NextFrame{};
 }
 
 void FadeManager::Stop() { StopTask(m_fadeTask); }

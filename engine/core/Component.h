@@ -40,6 +40,8 @@ public:
     void SetEnabled(bool enabled);
     /// Enabled and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
+    /// True once destruction was requested (the memory stays until the end of the frame).
+    bool isDestroyed() const { return m_destroyed; }
     /// The registered type name ("" for types not in the registry).
     const std::string& typeName() const { return m_typeName; }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -121,6 +122,9 @@ TaskScheduler& TaskScheduler::Current() { return Engine::Current().tasks(); }
 
 TaskHandle TaskScheduler::Start(Component* owner, FrameTask task) {
     if (!task.valid()) return {};
+    Component* bound = task.bound();
+    // The code of a component whose destruction is under way must not start running.
+    if (bound && bound->isDestroyed()) return {};
     uint32_t index;
     if (!m_free.empty()) {
         index = m_free.back();
@@ -133,6 +137,7 @@ TaskHandle TaskScheduler::Start(Component* owner, FrameTask task) {
     slot.coroutine = task.Release();
     slot.coroutine.promise().slot = index;
     slot.owner = owner;
+    slot.bound = bound;
     slot.live = true;
     slot.stopped = false;
     slot.wait = WaitKind::None;
@@ -169,10 +174,11 @@ void TaskScheduler::Stop(TaskHandle h) {
     Finish(h.index);
 }
 
-void TaskScheduler::StopAll(const Component* owner) {
+void TaskScheduler::StopAll(const Component* component) {
     for (uint32_t i = 0; i < m_slots.size(); ++i) {
         const Slot& slot = m_slots[i];
-        if (slot.live && !slot.stopped && slot.owner == owner) Stop(TaskHandle{i, slot.generation});
+        if (slot.live && !slot.stopped && (slot.owner == component || slot.bound == component))
+            Stop(TaskHandle{i, slot.generation});
     }
 }
 
@@ -254,6 +260,7 @@ void TaskScheduler::Finish(uint32_t index) {
     slot.live = false;
     slot.coroutine = nullptr;
     slot.owner = nullptr;
+    slot.bound = nullptr;
     slot.waitAsync.reset();
     ++slot.generation;
     --m_running;

@@ -8,19 +8,24 @@
 //   co_await NextFrame{};            // the next frame's task point
 //   co_await WaitSeconds{0.25f};     // game time (slowed by the time scale)
 //   co_await WaitRealSeconds{0.25f}; // real time
-//   co_await otherHandle;            // until that task ends (or is stopped)
-//   co_await Co_Child();             // starts the child on the same owner and waits for its end
+//   co_await other->Co_Child();      // a child task: starts it now, waits for its end
+//   co_await otherHandle;            // until that (unrelated) task ends or is stopped
 //   co_await asyncOperation;         // until the operation is done
 //
-// A task belongs to one owner (a component) and dies with it. A stopped task never resumes; a task
-// that stops itself runs on to its next co_await and is then destroyed. Slots are reused with a
-// generation counter, so a TaskHandle of an ended task reads as not running.
+// A task belongs to one owner (the component that started it) and is bound to the component whose
+// member coroutine it runs (its `this`, recorded when the coroutine is made). It is stopped when
+// either of the two is destroyed or its object deactivated, so a task never resumes into a
+// component that is gone. A child task has the parent's owner; its parent resumes when it ends or
+// is stopped. A stopped task never resumes; a task that stops itself runs on to its next co_await
+// and is then destroyed. Slots are reused with a generation counter, so a TaskHandle of an ended
+// task reads as not running.
 #pragma once
 
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -45,6 +50,16 @@ class FrameTask {
 public:
     struct promise_type {
         uint32_t slot = UINT32_MAX;
+        Component* bound = nullptr;  ///< the component whose member coroutine this is, if any
+
+        promise_type() = default;
+        /// A member coroutine's first argument is its object: a component is recorded as bound.
+        /// (g++ deduces Self as a reference to the object type, clang as the type; both are stripped.)
+        template <class Self, class... Args>
+        explicit promise_type(Self& self, Args&...) {
+            if constexpr (std::is_base_of_v<Component, std::remove_cvref_t<Self>>)
+                bound = const_cast<std::remove_cvref_t<Self>*>(&self);
+        }
         FrameTask get_return_object() { return FrameTask{std::coroutine_handle<promise_type>::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -72,8 +87,11 @@ public:
         return h;
     }
     bool valid() const { return static_cast<bool>(m_handle); }
+    /// The component whose member coroutine this task runs (nullptr for other coroutines).
+    Component* bound() const { return m_handle ? m_handle.promise().bound : nullptr; }
 
-    /// Awaiting a FrameTask starts it on the awaiting task's owner and waits for its end.
+    /// Awaiting a FrameTask starts it as a child on the awaiting task's owner and waits for its
+    /// end; this is the one way to run a child task.
     struct ChildAwaiter {
         TaskHandle child;
         bool await_ready() const noexcept { return !child.IsRunning(); }
@@ -136,11 +154,12 @@ public:
     static TaskScheduler& Current();
 
     /// Takes the task, runs its first step now and returns its handle (not running if it ended).
+    /// A task bound to a component that is destroyed or inactive is not started.
     TaskHandle Start(Component* owner, FrameTask task);
     /// Stops one task; a stopped task never resumes. Stopping an ended task does nothing.
     void Stop(TaskHandle handle);
-    /// Stops every task of an owner.
-    void StopAll(const Component* owner);
+    /// Stops every task owned by, or bound to, the component.
+    void StopAll(const Component* component);
     bool IsRunning(TaskHandle handle) const;
     int RunningCount() const { return m_running; }
     /// Number of running tasks owned by owner.
@@ -167,6 +186,7 @@ private:
     struct Slot {
         FrameTask::Handle coroutine;
         Component* owner = nullptr;
+        Component* bound = nullptr;
         uint32_t generation = 1;
         bool live = false;
         bool stopped = false;

@@ -91,14 +91,14 @@ engine::FrameTask GameManager::Co_SetupGame() {
         stageNo = data->stageNo;
     }
     if (StageLoader* loader = StageLoader::instance()) {
-        co_await StartTask(loader->Co_LoadField(0));
-        co_await StartTask(loader->Co_LoadStage(stageNo));
+        co_await loader->Co_LoadField(0);
+        co_await loader->Co_LoadStage(stageNo);
     }
     if (PlayerManager* pm = PlayerManager::instance()) pm->Setup();
     if (GameStartControl* start = m_gameStart.get()) start->SetShow(true);
     m_isPlayingGame = true;
     if (engine::EventLog::enabled()) engine::EventLog::Emit("stage_set_up", {{"stage", stageNo}});
-    if (auto* fade = BaseSystem::FadeManager::instance()) co_await StartTask(fade->Co_FadeIn(SETUP_FADE_TIME));
+    if (auto* fade = BaseSystem::FadeManager::instance()) co_await fade->Co_FadeIn(SETUP_FADE_TIME);
     if (PlayerManager* pm = PlayerManager::instance()) pm->GameStart();
 }
 
@@ -199,7 +199,7 @@ void GameManager::Retrun() {
 }
 
 engine::FrameTask GameManager::Co_Retry() {
-    if (auto* fade = BaseSystem::FadeManager::instance()) co_await StartTask(fade->Co_FadeOut(LEAVE_FADE_TIME));
+    if (auto* fade = BaseSystem::FadeManager::instance()) co_await fade->Co_FadeOut(LEAVE_FADE_TIME);
     if (StageLoader* loader = StageLoader::instance()) {
         loader->SetFieldNo(-1);
         loader->SetStageNo(-1);
@@ -208,7 +208,7 @@ engine::FrameTask GameManager::Co_Retry() {
 }
 
 engine::FrameTask GameManager::Co_Next() {
-    if (auto* fade = BaseSystem::FadeManager::instance()) co_await StartTask(fade->Co_FadeOut(LEAVE_FADE_TIME));
+    if (auto* fade = BaseSystem::FadeManager::instance()) co_await fade->Co_FadeOut(LEAVE_FADE_TIME);
     if (GameData* data = GameData::instance()) {
         int next = data->stageNo + 1;
         data->stageNo = next < m_stageCount ? next : 0;

@@ -45,7 +45,7 @@ bool StageLoader::IsExistScene(const std::string& name) const {
 }
 
 engine::FrameTask StageLoader::Co_LoadField(int no) {
-    if (m_fieldNo >= 0) co_await StartTask(Co_UnloadField());
+    if (m_fieldNo >= 0) co_await Co_UnloadField();
     m_fieldNo = no;
     std::string name = GetFieldSceneName(no);
     if (IsExistScene(name)) co_return;
@@ -56,7 +56,7 @@ engine::FrameTask StageLoader::Co_LoadField(int no) {
 }
 
 engine::FrameTask StageLoader::Co_LoadStage(int no) {
-    if (m_stageNo >= 0) co_await StartTask(Co_UnloadStage());
+    if (m_stageNo >= 0) co_await Co_UnloadStage();
     m_stageNo = no;
     std::string name = GetStageSceneName(no);
     if (IsExistScene(name)) co_return;

@@ -73,6 +73,24 @@ TEST_P(FadeTimeScale, QuarterSecondFadeEndsAfterAQuarterSecondOfRealTime) {
 }
 INSTANTIATE_TEST_SUITE_P(Scales, FadeTimeScale, ::testing::Values(1.0f, 0.5f, 0.01f, 0.0f));
 
+// Long frames (slower than the clock's longest game interval of 1/3 s) still count in full: a one
+// second fade at half-second frames shows 1/60, 0.52 of the way, then ends after 1.5 s.
+TEST_F(Fade, LongFramesCountTheirWholeRealInterval) {
+    m_fade->FadeOut(0.0f);
+    m_fade->FadeIn(1.0f);
+    double start = engine::Time::RealTime();
+    std::vector<float> alphas;
+    while (m_fade->IsFading() && alphas.size() < 10) {
+        Step(1, 0.5f);
+        alphas.push_back(alpha());
+    }
+    ASSERT_EQ(alphas.size(), 3u);
+    EXPECT_NEAR(alphas[0], 1.0f - STEP, 1e-4f);
+    EXPECT_NEAR(alphas[1], 1.0f - (STEP + 0.5f), 1e-4f);
+    EXPECT_FLOAT_EQ(alphas[2], 0.0f);
+    EXPECT_NEAR(engine::Time::RealTime() - start, 1.5, 1e-4);
+}
+
 TEST_F(Fade, FadeInHalfWayThroughAFadeOutStartsFromFullCover) {
     m_fade->FadeOut(0.5f);
     Step(15);
@@ -129,7 +147,7 @@ public:
     float alphaAtEnd = -1.0f;
     engine::FrameTask Co_Run(float time) {
         FadeManager* fade = FadeManager::instance();
-        co_await StartTask(fade->Co_FadeOut(time));
+        co_await fade->Co_FadeOut(time);
         endedFrame = engine::Time::FrameCount();
         alphaAtEnd = FadeManager::instance()->fadeColor().a;
     }

@@ -152,6 +152,71 @@ TEST_F(FrameTaskTest, TasksDieWithTheirOwner) {
     EXPECT_EQ(m_engine->tasks().RunningCount(), 0);
 }
 
+// A task runs code of the component whose member coroutine it is, whoever started it: it must stop
+// when that component goes, not only when its starter does (a resume would touch freed memory,
+// which the sanitizer build reports).
+class BoundTaskTest : public FrameTaskTest {
+protected:
+    void SetUp() override {
+        FrameTaskTest::SetUp();
+        worker = SceneObject::Create("Worker")->AddComponent<Host>();
+    }
+    Host* worker = nullptr;
+};
+
+TEST_F(BoundTaskTest, TaskStopsWhenTheObjectItRunsOnDiesMidWait) {
+    TaskHandle h = host->StartTask(worker->Co_Steps());
+    ASSERT_TRUE(h.IsRunning());
+    SceneObject::Destroy(worker->sceneObject());
+    EXPECT_FALSE(h.IsRunning()) << "stopped when destruction is requested, before the memory goes";
+    Step(3);
+    EXPECT_EQ(m_engine->tasks().RunningCount(), 0);
+    EXPECT_TRUE(host->log.empty());
+}
+
+TEST_F(BoundTaskTest, TaskStopsWhenTheObjectItRunsOnIsDeactivated) {
+    TaskHandle h = host->StartTask(worker->Co_Steps());
+    worker->sceneObject()->SetActive(false);
+    EXPECT_FALSE(h.IsRunning());
+    worker->sceneObject()->SetActive(true);
+    Step(3);
+    EXPECT_EQ(worker->log, (std::vector<std::string>{"a"})) << "a stopped task does not come back";
+}
+
+TEST_F(BoundTaskTest, TaskStillStopsWithItsStarter) {
+    TaskHandle h = host->StartTask(worker->Co_Steps());
+    SceneObject::Destroy(host->sceneObject());
+    Step(3);
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(worker->log, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(BoundTaskTest, ParentWaitingOnAChildOfADyingObjectResumes) {
+    // The parent runs on host; its child runs worker's code and dies with worker.
+    struct Parent {
+        static FrameTask Run(Host* host, Host* worker) {
+            co_await worker->Co_Child();
+            host->log.push_back("parent-resumed");
+        }
+    };
+    TaskHandle parent = host->StartTask(Parent::Run(host, worker));
+    EXPECT_EQ(worker->log, (std::vector<std::string>{"child-start"}));
+    EXPECT_EQ(m_engine->tasks().CountOf(host), 2) << "the child belongs to the parent's owner";
+    SceneObject::Destroy(worker->sceneObject());
+    EXPECT_EQ(host->log, (std::vector<std::string>{"parent-resumed"}));
+    EXPECT_FALSE(parent.IsRunning());
+    Step(10);
+    EXPECT_EQ(m_engine->tasks().RunningCount(), 0);
+}
+
+TEST_F(BoundTaskTest, CodeOfAComponentBeingDestroyedIsNotStarted) {
+    SceneObject::Destroy(worker->sceneObject());
+    TaskHandle h = host->StartTask(worker->Co_Steps());
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_TRUE(worker->log.empty());
+    Step();
+}
+
 TEST_F(FrameTaskTest, HandleOfEndedTaskStaysEmptyWhenSlotIsReused) {
     TaskHandle first = host->StartTask(host->Co_Immediate());
     TaskHandle second = host->StartTask(host->Co_GameWait(1.0f));
