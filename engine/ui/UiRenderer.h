@@ -47,7 +47,7 @@ private:
     Stats m_stats;
     UiDrawList m_list;
     std::vector<Canvas*> m_canvases;
-    uint32_t m_program = 0, m_vao = 0, m_vbo = 0, m_ibo = 0, m_white = 0;
+    uint32_t m_program = 0, m_vao = 0, m_vbo = 0, m_ibo = 0;
     int m_uProjection = -1, m_uTexture = -1;
     uint32_t m_generation = 0;
     int m_indexQuads = 0;

@@ -67,12 +67,10 @@ private:
     void UpdateOffsetH();
     float GetFixedOffsetH() const;
 
-    bool m_isFollow = false;
     engine::TaskHandle m_actionTask;
     engine::Quaternion m_centerRot;
     engine::Vector3 m_centerPos;
     bool m_isChangingCamera = false;
-    bool m_isLeft = false;
     float m_offsetH = 0.0f;
 
     static engine::Ref<CameraControl> sm_instance;
