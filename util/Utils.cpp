@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "engine/core/SceneObject.h"
@@ -27,6 +27,28 @@ std::string_view StripPlus(std::string_view s) {
     return s;
 }
 
+// [-]digits[.digits] or [-].digits, then an optional exponent e[+|-]digits: nothing else (no
+// hexadecimal, no "inf" or "nan", no spaces inside).
+bool IsDecimalNumber(std::string_view s) {
+    size_t i = 0;
+    if (i < s.size() && s[i] == '-') ++i;
+    size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t exponentDigits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exponentDigits;
+        if (exponentDigits == 0) return false;
+    }
+    return i == s.size();
+}
+
 }  // namespace
 
 int Utils::ParseInt(std::optional<std::string_view> word, int defaultValue) {
@@ -42,19 +64,16 @@ int Utils::ParseInt(std::optional<std::string_view> word, int defaultValue) {
 float Utils::ParseFloat(std::optional<std::string_view> word, float defaultValue) {
     if (!word) return defaultValue;
     std::string_view s = StripPlus(Trim(*word));
-    if (s.empty()) return defaultValue;
-    float value = 0.0f;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (end != s.data() + s.size()) return defaultValue;
-    if (ec == std::errc::result_out_of_range) {
-        // Too small for a float rounds to a subnormal or to zero; too large is not a float.
-        std::string copy(s);
-        double wide = std::strtod(copy.c_str(), nullptr);
-        if (std::isfinite(wide) && std::fabs(wide) < 1.0) return static_cast<float>(wide);
-        return defaultValue;
-    }
-    if (ec != std::errc() || !std::isfinite(value)) return defaultValue;
-    return value;
+    if (!IsDecimalNumber(s)) return defaultValue;
+    // strtod (the "C" number conventions: a point as decimal separator) reads a checked decimal
+    // text; too small for a float rounds to a subnormal or to zero, too large is not a float.
+    char buffer[128];
+    if (s.size() >= sizeof buffer) return defaultValue;
+    s.copy(buffer, s.size());
+    buffer[s.size()] = '\0';
+    double wide = std::strtod(buffer, nullptr);
+    if (!std::isfinite(wide) || std::fabs(wide) > static_cast<double>(FLT_MAX)) return defaultValue;
+    return static_cast<float>(wide);
 }
 
 engine::Vector3 Utils::CatmullRom(float t, engine::Vector3 p0, engine::Vector3 p1, engine::Vector3 p2,

@@ -56,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseFloatTest,
                                            // underflow is a tiny number, not an error; overflow is
                                            FloatCase{"1e-50", 0.0f}, FloatCase{"-1e-50", 0.0f},
                                            FloatCase{"1e-400", 0.0f}, FloatCase{"1e-40", 1e-40f},
-                                           FloatCase{"1e39", 2.5f}, FloatCase{"1e-50x", 2.5f}));
+                                           FloatCase{"1e39", 2.5f}, FloatCase{"1e-50x", 2.5f},
+                                           // decimal texts only
+                                           FloatCase{"0x1p3", 2.5f}, FloatCase{"1e", 2.5f}, FloatCase{"-", 2.5f},
+                                           FloatCase{".", 2.5f}, FloatCase{"1e+2", 100.0f}, FloatCase{"1 5", 2.5f}));
 
 struct DistanceCase {
     std::string a, b;
