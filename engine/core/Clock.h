@@ -25,7 +25,8 @@ public:
     void SetTimeScale(float scale) { m_timeScale = scale < 0.0f ? 0.0f : scale; }
     int64_t frameCount() const { return m_frameCount; }
     float maxFrameInterval() const { return m_maxFrameInterval; }
-    void SetMaxFrameInterval(float seconds) { m_maxFrameInterval = seconds; }
+    /// Seconds; negative or NaN counts as 0 (every frame then counts no game time).
+    void SetMaxFrameInterval(float seconds) { m_maxFrameInterval = seconds > 0.0f ? seconds : 0.0f; }
     int targetFrameRate() const { return m_targetFrameRate; }
     void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
     /// Frames per second every frame counts as (0: the measured interval). Negative counts as 0.

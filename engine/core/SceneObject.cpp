@@ -1,5 +1,7 @@
 #include "engine/core/SceneObject.h"
 
+#include <cassert>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -81,10 +83,14 @@ void SceneObject::NotifyActiveChanged(bool nowActive) {
 }
 
 Component* SceneObject::Attach(std::unique_ptr<Component> component, bool runCreate) {
+    assert(component && !component->m_object && "Attach takes a component that belongs to no object yet");
     Component* raw = component.get();
     raw->m_object = this;
     m_components.push_back(std::move(component));
-    m_engine.RegisterComponent(raw, runCreate);
+    // A component added to an object whose destruction was requested goes with it (else the
+    // engine would keep calling it after the object's memory is gone).
+    m_engine.RegisterComponent(raw, runCreate && !m_destroyed);
+    if (m_destroyed) m_engine.RequestDestroy(raw);
     return raw;
 }
 

@@ -110,6 +110,18 @@ TEST_F(FrameOrderTest, DestroyIsDeferredToEndOfFrameAndHandlesGoEmpty) {
     EXPECT_EQ(m_engine->tasks().RunningCount(), 0);
 }
 
+// A component added to an object already on its way out must go with it, not stay in the
+// engine's update list after the object's memory is freed (the sanitizer build would report it).
+TEST_F(FrameOrderTest, ComponentAddedToADyingObjectGoesWithIt) {
+    SceneObject* o = SceneObject::Create("Dying");
+    SceneObject::Destroy(o);
+    Ref<Recorder> late = o->AddComponent<Recorder>();
+    EXPECT_TRUE(g_calls.empty()) << "no OnCreate for a component that is already going";
+    Step(2);
+    EXPECT_FALSE(late);
+    EXPECT_TRUE(std::find(g_calls.begin(), g_calls.end(), "c.update") == g_calls.end());
+}
+
 TEST_F(FrameOrderTest, InactiveObjectsAreSkippedAndDeactivationStopsTasks) {
     SceneObject* o = SceneObject::Create("A");
     auto* rec = o->AddComponent<Recorder>();
