@@ -37,8 +37,8 @@ Bounds Collider::bounds() const {
     Bounds b;
     if (!m_shape) return b;
     btTransform t;
-    if (m_inWorld && m_object) {
-        t = m_object->getWorldTransform();
+    if (m_inWorld && m_ownBody) {
+        t = m_ownBody->getWorldTransform();
     } else if (m_inCompound && m_inCompound->m_body && m_compoundIndex >= 0) {
         t = m_inCompound->m_body->getWorldTransform() * m_inCompound->m_compound->getChildTransform(m_compoundIndex);
     } else {

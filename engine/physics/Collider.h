@@ -67,12 +67,12 @@ protected:
     bool m_asHull = false;                  // MeshCollider: build a convex hull (under a dynamic body)
 
 private:
-    std::unique_ptr<btRigidBody> m_object;  // its own Bullet object while it follows its transform
+    std::unique_ptr<btRigidBody> m_ownBody; // its own Bullet object while it follows its transform
     Rigidbody* m_attached = nullptr;        // resolved by the world
     Rigidbody* m_inCompound = nullptr;      // the dynamic body whose compound holds m_shape
     int m_compoundIndex = -1;
-    bool m_inWorld = false;                 // m_object added to the Bullet world
-    int m_group = 0;                        // filter group m_object was added with
+    bool m_inWorld = false;                 // m_ownBody added to the Bullet world
+    int m_group = 0;                        // filter group m_ownBody was added with
     Matrix4x4 m_syncedMatrix;               // localToWorld when last synchronised
     Vector3 m_shapeScale{0, 0, 0};          // scale m_shape was built for
     float m_shapeKey[4] = {0, 0, 0, 0};
@@ -80,7 +80,7 @@ private:
     const void* m_meshPtr = nullptr;
     int m_depth = 0;                        // hierarchy depth, for ordering
     bool m_builtHull = false;
-    bool m_addedTrigger = false;            // trigger flag m_object was added with
+    bool m_addedTrigger = false;            // trigger flag m_ownBody was added with
     Rigidbody* m_pendingRb = nullptr;       // dynamic body chosen by the current resolve
     bool m_active = false;                  // enabled on an active object, as of the last resolve
 };

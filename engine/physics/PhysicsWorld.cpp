@@ -353,13 +353,13 @@ void PhysicsWorld::OnObjectDestroyed(SceneObject* object) {
 // ---- Resolve: which Bullet objects exist, in which form ----
 
 void PhysicsWorld::AddFollower(Collider* c, int group) {
-    if (!c->m_object) {
+    if (!c->m_ownBody) {
         btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, c->m_shape.get());
-        c->m_object = std::make_unique<btRigidBody>(info);
-        c->m_object->setUserPointer(c);
-        c->m_object->setUserIndex(bt::OWNER_COLLIDER);
+        c->m_ownBody = std::make_unique<btRigidBody>(info);
+        c->m_ownBody->setUserPointer(c);
+        c->m_ownBody->setUserIndex(bt::OWNER_COLLIDER);
     }
-    btRigidBody* o = c->m_object.get();
+    btRigidBody* o = c->m_ownBody.get();
     o->setCollisionShape(c->m_shape.get());
     int flags = o->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -381,7 +381,7 @@ void PhysicsWorld::AddFollower(Collider* c, int group) {
 
 void PhysicsWorld::RemoveFollower(Collider* c) {
     if (!c->m_inWorld) return;
-    m->world.removeRigidBody(c->m_object.get());
+    m->world.removeRigidBody(c->m_ownBody.get());
     c->m_inWorld = false;
 }
 
@@ -546,9 +546,9 @@ void PhysicsWorld::SyncFollowers() {
             continue;
         }
         btTransform pose = ShapePose(c);
-        c->m_object->setWorldTransform(pose);
-        if (c->m_group == bt::GROUP_STATIC) c->m_object->setInterpolationWorldTransform(pose);
-        m->world.updateSingleAabb(c->m_object.get());
+        c->m_ownBody->setWorldTransform(pose);
+        if (c->m_group == bt::GROUP_STATIC) c->m_ownBody->setInterpolationWorldTransform(pose);
+        m->world.updateSingleAabb(c->m_ownBody.get());
         c->m_syncedMatrix = now;
     }
     // Dynamic bodies moved by code are teleported.

@@ -55,7 +55,7 @@ struct Renderer::Impl {
     void DrawDynamic(Shader& shader, const DrawItem& item, const FrameUniforms& fu, Stats& stats, Texture2D* mainTex = nullptr);
 };
 
-Renderer::Renderer(Engine& engine, Device& device) : m_engine(engine), m_device(device), m_impl(new Impl) {
+Renderer::Renderer(Engine& engine, Device& device) : m_engine(engine), m_device(device), m_impl(std::make_unique<Impl>()) {
     m_previous = g_current;
     g_current = this;
     m_impl->opaque.reserve(256);
@@ -69,7 +69,6 @@ Renderer::Renderer(Engine& engine, Device& device) : m_engine(engine), m_device(
 Renderer::~Renderer() {
     m_engine.RemoveSubsystem(this);
     if (g_current == this) g_current = m_previous;
-    delete m_impl;
 }
 
 Renderer* Renderer::Current() { return g_current; }

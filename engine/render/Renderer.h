@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ private:
     Engine& m_engine;
     Device& m_device;
     Stats m_stats;
-    Impl* m_impl;
+    std::unique_ptr<Impl> m_impl;
     Renderer* m_previous = nullptr;
 };
 
