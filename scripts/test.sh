@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the address and undefined-behaviour sanitizers and runs
-# every test (unit, rendering, end to end, and short smokes of the soak and fuzz jobs).
+# every test (unit, rendering, end to end, and short smokes of the soak and fuzz jobs); then builds
+# with clang (warnings as errors) and runs its unit tests, and compiles the libraries against libc++.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,3 +18,15 @@ cmake --build build/asan -j "$JOBS"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKE_TESTS=OFF -DSTRIKE_BENCH=OFF >/dev/null
 cmake --build build/release -j "$JOBS" --target strikeline
 ctest --test-dir build/asan --output-on-failure -j "$JOBS" --timeout 600
+# The same code under clang, the compiler of the phone and browser toolchains, warnings as errors:
+# everything builds and the unit tests run (the end-to-end runs are the sanitizer build's). The
+# libraries also compile against libc++, so only library features both standard libraries have
+# are used.
+cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DSTRIKE_BENCH=OFF >/dev/null
+cmake --build build/clang -j "$JOBS"
+ctest --test-dir build/clang --output-on-failure -j "$JOBS" --timeout 600 -E "GameEndToEnd|e2e_"
+cmake -S . -B build/libcxx -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DSTRIKE_TESTS=OFF -DSTRIKE_BENCH=OFF >/dev/null
+cmake --build build/libcxx -j "$JOBS" --target engine_core engine_physics engine_platform engine_render engine_ui \
+      engine_anim engine_host strike_frame strike_util strike_game strike_samples strike_runtime

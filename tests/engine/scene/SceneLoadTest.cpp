@@ -341,7 +341,7 @@ TEST_F(SceneManagerTest, LoadSceneNowFromOnUpdateIsRefusedAndLoadSceneWaitsForTh
     ASSERT_TRUE(m_scenes->LoadSceneNow("Extra", false));
     // The caller lives in the scene being replaced, with neighbours after it in the update order.
     auto* caller = SceneObject::Find("ExtraObject")->AddComponent<LoadsFromUpdate>();
-    caller->scenes = m_scenes.get();
+    caller->scenes = m_scenes;
     for (int i = 0; i < 5; ++i) SceneObject::Create("Neighbour")->AddComponent<Keeper>();
     LogCapture log;
     Step();
