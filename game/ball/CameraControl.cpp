@@ -2,6 +2,8 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Physics.h"
+#include "game/ball/Ball.h"
 #include "game/ball/FieldManager.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
@@ -24,7 +26,56 @@ Quaternion BlendRotation(Quaternion a, Quaternion b, float t) {
 
 }  // namespace
 
-void CameraControl::OnCreate() { sm_instance = this; }
+namespace {
+constexpr float WATCHED_CHEST_HEIGHT = 1.2f;  // above a kicker's feet
+constexpr float CONTACT_AT_START = 1e-3f;     // a sweep contact this close to its start began inside
+}  // namespace
+
+void CameraControl::OnCreate() {
+    sm_instance = this;
+    m_sceneryMask = engine::LayerMask::GetMask({"Wall", "Stand"});
+}
+
+void CameraControl::OnAfterUpdate() { KeepLensClear(); }
+
+bool CameraControl::WatchedPoint(Vector3& out) const {
+    GameManager* gm = GameManager::instance();
+    Ball* ball = gm ? gm->ball() : nullptr;
+    if (!ball || !ball->centerTf()) return false;
+    PlayerManager* pm = PlayerManager::instance();
+    Player* kicker = pm ? pm->activePlayer() : nullptr;
+    if (kicker && !ball->isMoving() && ball->receiveChara() == kicker) {
+        out = kicker->transform()->position() + Vector3::Up() * WATCHED_CHEST_HEIGHT;
+        return true;
+    }
+    out = ball->centerTf()->position();
+    return true;
+}
+
+void CameraControl::KeepLensClear() {
+    Transform* cam = m_camera.get();
+    if (!cam) return;
+    cam->SetLocalPosition({m_offsetH, 0.0f, 0.0f});
+    Vector3 watched;
+    if (m_clearRadius <= 0.0f || !WatchedPoint(watched)) {
+        m_hasClearPos = false;
+        return;
+    }
+    const Vector3 wanted = cam->position();
+    const Vector3 toCamera = wanted - watched;
+    const float length = toCamera.Magnitude();
+    Vector3 placed = wanted;
+    engine::RaycastHit hit;
+    if (length > 1e-4f && engine::Physics::SphereCast(watched, m_clearRadius, toCamera / length, hit, length, m_sceneryMask)) {
+        // A contact at the very start: the watched ball is itself in the scenery (it went over a
+        // wall into a stand); the camera holds its last clear spot rather than follow it in.
+        if (hit.distance > CONTACT_AT_START) placed = watched + toCamera / length * hit.distance;
+        else if (m_hasClearPos) placed = m_clearPos;
+    }
+    if (placed.x != wanted.x || placed.y != wanted.y || placed.z != wanted.z) cam->SetPosition(placed);
+    m_clearPos = placed;
+    m_hasClearPos = true;
+}
 
 void CameraControl::OnDestroy() {
     if (sm_instance.get() == this) sm_instance.Reset();
@@ -168,5 +219,6 @@ void CameraControl::Reflect(engine::TypeBuilder<CameraControl>& t) {
         .Field("m_goalEffectTemplate", &CameraControl::m_goalEffectTemplate)
         .Field("m_goalEffectTf", &CameraControl::m_goalEffectTf)
         .Field("m_offsetMax", &CameraControl::m_offsetMax)
-        .Field("m_moveRatio", &CameraControl::m_moveRatio);
+        .Field("m_moveRatio", &CameraControl::m_moveRatio)
+        .Field("m_clearRadius", &CameraControl::m_clearRadius);
 }

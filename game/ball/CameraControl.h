@@ -5,11 +5,19 @@
 // Motions, one at a time (each start stops the previous one): the camera change glides the rig
 // to the pose behind the next attacker; RotateY and MoveX turn and slide it while the player aims;
 // the follow camera moves in step with a passed ball; the look-at camera creeps after a shot.
+//
+// After every frame's motions the lens is kept clear of the scenery: a sphere of m_clearRadius is
+// swept from what the camera watches (the kicker holding the ball, else the ball) to where the
+// camera proper would be; when a wall or a stand is in the way, the camera proper is drawn in along
+// that line to just in front of it. With nothing in the way it sits at (m_offsetH, 0, 0). While
+// the ball itself is inside the scenery (over a wall into a stand) the camera holds its last clear
+// spot.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -26,6 +34,7 @@ public:
     engine::Ref<engine::Transform> m_goalEffectTf;  ///< parent of the spawned goal effect; unset: the pitch's
     float m_offsetMax = 0.5f;                       ///< limit of the sideways offset
     float m_moveRatio = 1.0f;                       ///< unused
+    float m_clearRadius = 0.45f;                    ///< lens reach kept clear of the scenery, world units; 0: off
 
     static CameraControl* instance() { return sm_instance.get(); }
     /// True while a camera change runs; aiming input is ignored meanwhile.
@@ -56,6 +65,7 @@ public:
     engine::Transform* goalEffectParent() const;
 
     void OnCreate() override;
+    void OnAfterUpdate() override;
     void OnDestroy() override;
 
     static void Reflect(engine::TypeBuilder<CameraControl>& t);
@@ -66,12 +76,20 @@ private:
     engine::FrameTask Co_LookAtCamera(engine::Ref<engine::Transform> target);
     void UpdateOffsetH();
     float GetFixedOffsetH() const;
+    /// What the camera watches: the chest of the kicker holding the ball, else the ball; false
+    /// when there is neither.
+    bool WatchedPoint(engine::Vector3& out) const;
+    /// Draws the camera proper in front of the scenery between it and the watched point.
+    void KeepLensClear();
 
     engine::TaskHandle m_actionTask;
     engine::Quaternion m_centerRot;
     engine::Vector3 m_centerPos;
     bool m_isChangingCamera = false;
     float m_offsetH = 0.0f;
+    engine::LayerMask m_sceneryMask;  ///< "Wall", "Stand", looked up at creation
+    engine::Vector3 m_clearPos;       ///< where the camera proper was put last frame (world)
+    bool m_hasClearPos = false;
 
     static engine::Ref<CameraControl> sm_instance;
 };
