@@ -12,6 +12,8 @@ WORK="$(mktemp -d)"
 trap 'kill "$GAME" 2>/dev/null || true; rm -rf "$WORK"' EXIT
 EVENTS="$WORK/events.jsonl"
 export SDL_AUDIODRIVER=dummy
+# The window must open on the virtual display, whatever video driver the caller's environment names.
+export SDL_VIDEODRIVER=x11
 "$BIN" --content "$CONTENT" --data-dir "$WORK/data" --input-mode 1 --events "$EVENTS" --frames 20000 > "$WORK/game.log" 2>&1 &
 GAME=$!
 
@@ -25,7 +27,21 @@ wait_for() {  # wait_for PATTERN SECONDS
   echo "timed out waiting for $1"; cat "$EVENTS" 2>/dev/null || true; return 1
 }
 
-WID="$(xdotool search --sync --name Strikeline | head -1)"
+find_window() {  # the game's window id, or a clear message when none appears within SECONDS
+  local deadline=$((SECONDS + $1)) id=""
+  while [ $SECONDS -lt $deadline ]; do
+    id="$(xdotool search --name Strikeline 2>/dev/null | head -1 || true)"
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    if ! kill -0 "$GAME" 2>/dev/null; then
+      echo "the game ended before its window appeared:" >&2; cat "$WORK/game.log" >&2; return 1
+    fi
+    sleep 0.2
+  done
+  echo "no game window appeared on display $DISPLAY within $1 s (SDL_VIDEODRIVER=$SDL_VIDEODRIVER):" >&2
+  cat "$WORK/game.log" >&2
+  return 1
+}
+WID="$(find_window 30)"
 eval "$(xdotool getwindowgeometry --shell "$WID")"  # WIDTH, HEIGHT of the window
 px() { echo $(( $1 * WIDTH / 720 )); }
 py() { echo $(( $1 * HEIGHT / 1280 )); }
