@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ball/CameraControl.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
@@ -71,22 +72,31 @@ TEST(ShippedGoalEffect, AScoredGoalShowsTheBurstOnScreenAroundTheGoal) {
     ASSERT_TRUE(game.StepUntil([&] { return game.game()->isGoal(); }, 1500)) << "the autoplayer did not score on stage 0";
     game.SetAutoplay(false);
     game.SetDrawing(true);
-    // The sparks are drawn additively: over the grass and the wall they show as light
-    // yellow-green, a colour nothing else around the goal has (grass is darker, the net white).
-    const Rgb spark{0.75f, 0.97f, 0.5f};
+    // The confetti is drawn additively: over the grass, the wall and the stand it shows as a light
+    // yellow that nothing else around the goal has (the grass is darker, the wall red, the net
+    // white). It rises from the goal mouth, so it is looked for there and above, below the big
+    // "GOAL!" text whose yellow is close to it.
+    const Rgb spark{0.95f, 0.9f, 0.5f};
     const int w = static_cast<int>(game.screen().x), h = static_cast<int>(game.screen().y);
-    game.Step(5);  // the celebration starts 0.25 s after the goal
-    const float before = ColorShare(game.Pixels(), w, {0, 0, w, h}, spark, 0.25f);
-    game.Step(35);
     engine::Transform* parent = CameraControl::instance()->goalEffectParent();
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::Rect text = game.Find("Canvas/GameClear/Goal")->GetComponent<engine::RectTransform>()->worldRect();
+    auto region = [&]() -> PixelRegion {
+        const Vector3 at = camera->WorldToScreenPoint(parent->position());
+        const int x = static_cast<int>(at.x), y = h - static_cast<int>(at.y);  // top-left pixels
+        const int textBottom = h - static_cast<int>(text.y);
+        return {std::max(0, x - 200), std::max(textBottom + 10, y - 280), std::min(w, x + 200), std::min(h, y + 80)};
+    };
+    game.Step(5);  // the celebration starts 0.25 s after the goal
+    const PixelRegion before = region();
+    ASSERT_LT(before.y0, before.y1) << "the goal mouth is not on screen below the text";
+    const float shareBefore = ColorShare(game.Pixels(), w, before, spark, 0.3f);
+    game.Step(35);
     ASSERT_EQ(parent->childCount(), 1);
-    const Vector3 at = engine::Camera::main()->WorldToScreenPoint(parent->GetChild(0)->position());
-    ASSERT_GT(at.z, 0.0f);
-    const int x = static_cast<int>(at.x), y = h - static_cast<int>(at.y);  // top-left pixels
-    ASSERT_TRUE(x > 100 && x < w - 100 && y > 100 && y < h - 100) << "the goal mouth is off screen at " << x << ", " << y;
-    const std::vector<uint8_t> pixels = game.Pixels();
-    EXPECT_GT(ColorShare(pixels, w, {x - 150, y - 150, x + 150, y + 150}, spark, 0.25f), 0.03f);
-    EXPECT_GT(ColorShare(pixels, w, {0, 0, w, h}, spark, 0.25f), before + 0.01f);
+    const PixelRegion after = region();
+    ASSERT_LT(after.y0, after.y1) << "the goal mouth is not on screen below the text";
+    const float shareAfter = ColorShare(game.Pixels(), w, after, spark, 0.3f);
+    EXPECT_GT(shareAfter, shareBefore + 0.03f) << "before " << shareBefore << ", after " << shareAfter;
     if (const char* dir = std::getenv("STRIKE_TEST_SHOTS")) game.SavePng(std::string(dir) + "/goal_effect.png");
 }
 
