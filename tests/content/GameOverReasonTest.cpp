@@ -1,5 +1,5 @@
-// The shipped game-over screen names the reason of the loss, for every way an attempt on stage 0
-// can be lost (English table).
+// The shipped game-over screen names the reason of the loss, in English and Japanese (the device's
+// language picks the table), for every way an attempt on stage 0 can be lost.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "engine/ui/Text.h"
 #include "frame/LocalizeTextManager.h"
 #include "game/ball/Ball.h"
@@ -44,17 +45,19 @@ struct ReasonCase {
     LossCause cause;
     std::function<void(ShippedGame&)> lose;
     const char* english;
+    const char* japanese;
 };
 
 class ShippedGameOverReason : public ::testing::TestWithParam<ReasonCase> {};
 
 TEST_P(ShippedGameOverReason, TheScreenNamesIt) {
     const ReasonCase& c = GetParam();
-    {
+    for (engine::SystemLanguage lang : {engine::SystemLanguage::English, engine::SystemLanguage::Japanese}) {
         ShippedGame game({.stage = 0});
+        game.device().SetLanguage(lang);  // read when the text table is set up, on the first frame
         ASSERT_TRUE(game.StartPlay()) << game.error();
         auto* texts = BaseSystem::LocalizeTextManager::Instance();
-        ASSERT_TRUE(texts && texts->IsReady() && texts->language() == engine::SystemLanguage::English);
+        ASSERT_TRUE(texts && texts->IsReady() && texts->language() == lang);
         game.game()->GameStart();  // play runs, as after the first press
         game.game()->m_isInvincible = c.cause != LossCause::DefenderWonBall;  // only the chosen loss
         c.lose(game);
@@ -63,7 +66,8 @@ TEST_P(ShippedGameOverReason, TheScreenNamesIt) {
         game.Step(90);  // the screen has slid in
         engine::SceneObject* sub = game.Find("Canvas/GameOver/Title/Sub");
         ASSERT_NE(sub, nullptr);
-        EXPECT_EQ(sub->GetComponent<engine::Text>()->text(), c.english) << c.name;
+        EXPECT_EQ(sub->GetComponent<engine::Text>()->text(), lang == engine::SystemLanguage::English ? c.english : c.japanese)
+            << c.name;
     }
 }
 
@@ -71,23 +75,23 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, ShippedGameOverReason,
     ::testing::Values(
         ReasonCase{"DefenderTookTheBall", LossCause::DefenderWonBall, [](ShippedGame& g) { TakeBall(g, "D1"); },
-                   "Defender D1 won the ball"},
+                   "Defender D1 won the ball", "ディフェンダーD1にボールを取られた"},
         ReasonCase{"KeeperTookTheBall", LossCause::DefenderWonBall, [](ShippedGame& g) { TakeBall(g, "Keeper"); },
-                   "The keeper took the ball"},
+                   "The keeper took the ball", "キーパーにボールを取られた"},
         ReasonCase{"ShotOverTheHeightLimit", LossCause::ShotOverHeightLimit,
                    [](ShippedGame& g) {
                        MakeShot(g);
                        KickFrom(g, {0, 1, 20}, {0, 20, 2});
                    },
-                   "The shot flew over the bar"},
+                   "The shot flew over the bar", "シュートがバーを越えた"},
         ReasonCase{"ShotOnThePost", LossCause::FrameHit,
                    [](ShippedGame& g) {
                        MakeShot(g);
                        KickFrom(g, {3.73f, 1.22f, 27}, {0, 0, 10});
                    },
-                   "The shot hit the frame"},
+                   "The shot hit the frame", "シュートがゴールの枠に当たった"},
         ReasonCase{"PassOutOfThePitch", LossCause::OutOfPlay, [](ShippedGame& g) { KickFrom(g, {0, 1, 5}, {0, 30, 1}); },
-                   "The ball went out of play"}),
+                   "The ball went out of play", "ボールがピッチの外に出た"}),
     [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
