@@ -102,9 +102,10 @@ TEST_F(TurnTest, WaitSendsNobodyAfterABallThatTheFirstSearcherTookAtOnce) {
     // b and c both stand within search range of the ball that lies at b's feet; b is sent first
     // (list order), takes the ball in its run's first step, and c stays where it is.
     MakeStage({0, 0, 10}, {3, 0, 10});
+    Step();  // a frame has run, so a run sent now moves at once
     LooseBallAt({0, BALL_RADIUS, 10});
     const Vector3 cBefore = c->transform()->position();
-    m_manager->turn().StartWait();
+    m_manager->turn().StartWait();  // its first step sends the searchers, before any update sees the ball
     Step();
     EXPECT_EQ(m_manager->activePlayer(), b);
     EXPECT_EQ(m_ball->receiveChara(), b);
