@@ -41,26 +41,28 @@ public:
     float m_startAlpha = 0.8f;
     engine::Ref<engine::Transform> m_object;  ///< the model to copy
 
-    // State (the character's after-image switch works on m_isEnable, m_elapsedTime, m_index).
-    std::vector<AfterImageData> m_dataList;
-    bool m_isEnable = false;
-    std::vector<engine::Ref<engine::Transform>> m_objectTfList;
-    float m_elapsedTime = 0.0f;
-    int m_index = 0;
-    engine::Vector3 m_lastPos;
-
     /// Builds the ghost copies once (nothing without m_object or an AfterImageManager).
     void Setup();
     /// Switches capturing; disabling hides every copy, enabling restarts the interval and ring.
     void SetEnable(bool isEnable);
     /// Shows or hides every copy.
     void SetShowAll(bool isShow);
+    bool isEnable() const { return m_isEnable; }
+    /// The ghost copies, in ring order (empty before Setup).
+    const std::vector<AfterImageData>& dataList() const { return m_dataList; }
 
     void OnUpdate() override;
 
     static void Reflect(engine::TypeBuilder<AfterImageEffect>& t);
 
 private:
+    std::vector<AfterImageData> m_dataList;
+    bool m_isEnable = false;
+    std::vector<engine::Ref<engine::Transform>> m_objectTfList;
+    float m_elapsedTime = 0.0f;  // seconds of game time since the last capture
+    int m_index = 0;             // next copy of the ring to capture into
+    engine::Vector3 m_lastPos;
+
     void SetShow(bool isShow, AfterImageData& data);
     void SetAlpha(float alpha, AfterImageData& data);
     bool CreateCurrentPose();

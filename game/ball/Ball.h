@@ -67,17 +67,6 @@ public:
     engine::Ref<ShootLine> m_shootLine;
     int m_maxLevel = 5;
 
-    // State.
-    bool m_isMoving = false;
-    bool m_canSearch = true;
-    int m_shootLevel = 0;
-    engine::Vector3 m_lastPos;  ///< body centre before the last step
-    engine::Vector3 m_currPos;  ///< body centre after the last step
-    float m_radius = 0.0f;      ///< the body's local height; radius of every sweep
-    engine::TaskHandle m_hitStop;
-    engine::Ref<CharacterBase> m_receiveChara;
-    engine::TaskHandle m_goalCheck;
-
     // Read-only properties.
     engine::Transform* centerTf() const { return m_object.get(); }
     float force() const { return m_force; }
@@ -87,6 +76,10 @@ public:
     bool isMoving() const { return m_isMoving; }
     bool canSearch() const { return m_canSearch; }
     int shootLevel() const { return m_shootLevel; }
+    /// Sets the shoot level as an earlier run would have left it (no effect or gauge change).
+    void SetShootLevel(int level) { m_shootLevel = level; }
+    /// The body's height above the root: the radius of every sweep.
+    float radius() const { return m_radius; }
     CharacterBase* receiveChara() const { return m_receiveChara.get(); }
     /// Unit vector from the last centre to the current one; zero when they coincide.
     engine::Vector3 direction() const;
@@ -119,6 +112,16 @@ public:
     static constexpr int MAX_CONTACTS_PER_STEP = 32;
 
 private:
+    bool m_isMoving = false;
+    bool m_canSearch = true;
+    int m_shootLevel = 0;
+    engine::Vector3 m_lastPos;  // body centre before the last step
+    engine::Vector3 m_currPos;  // body centre after the last step
+    float m_radius = 0.0f;      // the body's local height; radius of every sweep
+    engine::TaskHandle m_hitStop;
+    engine::Ref<CharacterBase> m_receiveChara;
+    engine::TaskHandle m_goalCheck;
+
     engine::FrameTask Co_Shoot(engine::Vector3 velocity, float angle, bool goalFlag);
     bool HitCheck(engine::LayerMask layerMask, HitData& outHitData);
     bool HitCheckGoal();

@@ -1,5 +1,5 @@
-// Registers the component types of the ball, the goal, the effects and the defenders with the
-// type registry (scene-file names = class names).
+// Registers the component types of game/ball with the type registry (scene-file names = class
+// names): the ball, the pitch and goal, the nets, the effects, the camera rig and the aim line.
 #pragma once
 
 void RegisterBallTypes();

@@ -138,15 +138,7 @@ engine::FrameTask CharacterBase::Co_CheckFinishedSliding() {
 }
 
 void CharacterBase::SetEnableAfterImage(bool isEnable) {
-    AfterImageEffect* effect = m_afterImage.get();
-    if (!effect || effect->m_isEnable == isEnable) return;
-    effect->m_isEnable = isEnable;
-    if (!isEnable) {
-        effect->SetShowAll(false);
-    } else {
-        effect->m_elapsedTime = 0.0f;
-        effect->m_index = 0;
-    }
+    if (AfterImageEffect* effect = m_afterImage.get()) effect->SetEnable(isEnable);
 }
 
 void CharacterBase::StartReceiveToTarget(Transform* target, Vector3 velocity) {

@@ -1,5 +1,6 @@
-// Registers the attackers' component types (Player, PlayerManager) and the camera and aim line
-// (CameraControl, ShootLine) with the type registry, by the names scene files use.
+// Registers the component types of game/characters with the type registry, by the names scene
+// files use: the attackers and their manager, the defenders, the keeper and the defenders'
+// behaviours.
 #pragma once
 
 void RegisterPlayerTypes();

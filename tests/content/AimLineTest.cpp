@@ -119,7 +119,7 @@ TEST(ShippedAimLine, ThePassFollowsTheLineAndFirstTouchesWhereTheLineEnds) {
     const std::vector<Vector3> path = line->positions();
     ASSERT_GE(path.size(), 3u);
     Ball* ball = game.ball();
-    const float radius = ball->m_radius;
+    const float radius = ball->radius();
     EXPECT_NEAR(path.back().y, radius, 0.02f) << "the line should end where the ball meets the ground";
     game.Release(game.center() + engine::Vector2{0, 40});
     ASSERT_TRUE(game.StepUntil([&] { return ball->isMoving(); }, 120));

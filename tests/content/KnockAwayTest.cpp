@@ -39,7 +39,7 @@ TEST(ShippedKnockAway, AChargedPassIntoADefenderShowsAHitEffectAtTheContactDurin
     Enemy* defender = NearestOutfieldDefender(game);
     ASSERT_NE(defender, nullptr);
     Ball* ball = game.ball();
-    ball->m_shootLevel = 1;  // charged by an earlier pass
+    ball->SetShootLevel(1);  // charged by an earlier pass
     game.Kick(game.AimDragToward(defender->transform()->position(), 0.97f));
     ASSERT_TRUE(game.StepUntil([&] { return game.FindEvent("defender_knocked") != nullptr; }, 400)) << "the pass missed the defender";
     EXPECT_EQ(ball->shootLevel(), 0);

@@ -31,7 +31,7 @@ protected:
 
 TEST_F(BallHitTest, LevelTwoKnocksTwoDefendersAwayAndTheThirdTakesTheBall) {
     MakeLine();
-    m_ball->m_shootLevel = 2;
+    m_ball->SetShootLevel(2);
     ShootThrough();
     ASSERT_TRUE(StepUntil([&] { return m_game->isGameOver(); }, 20));
     EXPECT_TRUE(m_e[0]->isDeath());
@@ -57,7 +57,7 @@ TEST_F(BallHitTest, BlowTestModeKnocksEveryDefenderAwayWithoutPaying) {
 
 TEST_F(BallHitTest, BallAtRestNeverKnocksAway) {
     MakeWorld(false);
-    m_ball->m_shootLevel = 3;
+    m_ball->SetShootLevel(3);
     EXPECT_FALSE(m_ball->BlowEnemy());
     EXPECT_EQ(m_ball->shootLevel(), 3);
 }
@@ -68,7 +68,7 @@ TEST_F(BallHitTest, HitStopLastsFifteenFramesAtOneHundredthAndThenCoolsDown) {
     Enemy* second = AddEnemy("Enemy_1", {0, 0, 9.0f});
     Step(1);
     m_game->GameStart();
-    m_ball->m_shootLevel = 5;
+    m_ball->SetShootLevel(5);
     ShootThrough();
     ASSERT_TRUE(StepUntil([&] { return first->isDeath(); }, 20));
     // The frame that found the defender requested the stop; the next 15 frames run at 0.01.
@@ -92,7 +92,7 @@ TEST_F(BallHitTest, EndActionEndsTheHitStopSoTheNextKnockAwayStartsOneAtOnce) {
     Enemy* first = AddEnemy("Enemy_0", {0, 0, 5.5f});
     Step(1);
     m_game->GameStart();
-    m_ball->m_shootLevel = 5;
+    m_ball->SetShootLevel(5);
     ShootThrough();
     ASSERT_TRUE(StepUntil([&] { return first->isDeath(); }, 20));
     EXPECT_TRUE(m_game->isEnableHitStop());

@@ -105,7 +105,7 @@ protected:
     }
     int Shown() const {
         int n = 0;
-        for (auto& d : m_effect->m_dataList) n += d.isShow ? 1 : 0;
+        for (auto& d : m_effect->dataList()) n += d.isShow ? 1 : 0;
         return n;
     }
     static float Alpha(const AfterImageEffect::AfterImageData& d) {
@@ -123,10 +123,10 @@ protected:
 };
 
 TEST_F(AfterImageTest, SetupBuildsHiddenStillCopiesWithTheGhostMaterial) {
-    ASSERT_EQ(m_effect->m_dataList.size(), 3u);
+    ASSERT_EQ(m_effect->dataList().size(), 3u);
     EXPECT_EQ(Shown(), 0);
     Step(1);  // the copies' animators are destroyed at the end of the frame
-    for (auto& d : m_effect->m_dataList) {
+    for (auto& d : m_effect->dataList()) {
         EXPECT_EQ(d.tf->sceneObject()->GetComponentInChildren<engine::Animator>(true), nullptr);
         EXPECT_EQ(d.tf->parent(), AfterImageManager::instance()->transform());
         ASSERT_EQ(d.renderers.size(), 2u);
@@ -151,7 +151,7 @@ TEST_F(AfterImageTest, SteadyRunCapturesEverySecondAndEachGhostFadesOverASecond)
     }
     ASSERT_GE(firstCapture, 60);
     ASSERT_LE(firstCapture, 62);
-    const auto& ghost = m_effect->m_dataList[0];
+    const auto& ghost = m_effect->dataList()[0];
     EXPECT_NEAR(Alpha(ghost), 0.8f, 1e-5f);
     // The ghost holds the pose of the moment of capture, the arm included.
     const Vector3 armAtCapture = m_arm->position();
@@ -188,7 +188,7 @@ TEST_F(AfterImageTest, GhostHidesAfterItsShowTime) {
         m_chara->transform()->Translate({0.05f, 0, 0}, engine::Space::World);
         return Shown() == 1;
     }, 60));
-    const auto& ghost = m_effect->m_dataList[0];
+    const auto& ghost = m_effect->dataList()[0];
     m_effect->m_interval = 100.0f;  // no further captures
     for (int f = 0; f < 59; ++f) Step(1);
     EXPECT_TRUE(ghost.isShow);

@@ -67,8 +67,8 @@ TEST_F(AttackerFixture, WaitSendsTeamMatesOnlyOnceTheBallCanBeSearched) {
     MakeManager({a, b, c});
     m_ball->transform()->SetParent(nullptr, true);
     m_ball->UnReceive();  // kicked: loose
-    m_ball->transform()->SetPosition({0, 0, 45});
-    m_ball->m_canSearch = false;
+    m_ball->transform()->SetPosition({0, 5, 45});
+    m_ball->Shoot(Vector3::Zero());  // dropped from above: in flight, not searchable before it lands
     m_manager->turn().StartWait();
     Step(3);
     EXPECT_FALSE(b->isMoving());
@@ -76,7 +76,7 @@ TEST_F(AttackerFixture, WaitSendsTeamMatesOnlyOnceTheBallCanBeSearched) {
 
     // Nobody within search range: only the nearest (b, 15 away; a is active) runs, and keeps
     // its run from frame to frame.
-    m_ball->m_canSearch = true;
+    m_ball->EndAction();  // the flight is over: searchable
     Step();
     ASSERT_TRUE(b->isMoving());
     EXPECT_FALSE(c->isMoving());

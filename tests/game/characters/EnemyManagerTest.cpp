@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "game/characters/Idle.h"
 #include "game/characters/MoveStraight.h"
-#include "tests/game/enemies/EnemyFixture.h"
+#include "tests/game/characters/EnemyFixture.h"
 
 namespace strike::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "game/characters/MoveStraightPositions.h"
 #include "game/characters/MoveTowardBall.h"
 #include "game/characters/RotateAround.h"
-#include "tests/game/enemies/EnemyFixture.h"
+#include "tests/game/characters/EnemyFixture.h"
 
 namespace strike::test {
 namespace {

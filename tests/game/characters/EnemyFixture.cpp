@@ -1,4 +1,4 @@
-#include "tests/game/enemies/EnemyFixture.h"
+#include "tests/game/characters/EnemyFixture.h"
 
 namespace strike::test {
 
