@@ -14,9 +14,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 JOBS="$(nproc)"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTRIKE_SANITIZE=ON -DGAME_DEBUG=ON >/dev/null
 cmake --build build/asan -j "$JOBS"
-# The play command's optimised build must compile too (-O3 brings warnings of its own).
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKE_TESTS=OFF -DSTRIKE_BENCH=OFF >/dev/null
-cmake --build build/release -j "$JOBS" --target strikeline
+# The play command's optimised build must compile too (-O3 brings warnings of its own); the
+# steady-frame allocation count runs there (the sanitizers allocate on purpose).
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKE_TESTS=ON -DSTRIKE_BENCH=OFF >/dev/null
+cmake --build build/release -j "$JOBS" --target strikeline test_perf
 ctest --test-dir build/asan --output-on-failure -j "$JOBS" --timeout 600
 # The same code under clang, the compiler of the phone and browser toolchains, warnings as errors:
 # everything builds and the unit tests run (the end-to-end runs are the sanitizer build's). The
@@ -30,3 +31,4 @@ cmake -S . -B build/libcxx -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=
       -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DSTRIKE_TESTS=OFF -DSTRIKE_BENCH=OFF >/dev/null
 cmake --build build/libcxx -j "$JOBS" --target engine_core engine_physics engine_platform engine_render engine_ui \
       engine_anim engine_host strike_frame strike_util strike_game strike_samples strike_runtime
+ctest --test-dir build/release --output-on-failure -R SteadyFrameAllocations --timeout 600

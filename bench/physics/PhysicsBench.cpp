@@ -1,16 +1,14 @@
 // Cost of the ball's physics queries on a full pitch: a field box, 4 walls, a goal frame of three
 // capsules, a goal-line trigger, a generated net mesh and 20 defender capsules on kinematic bodies.
 // Each benchmark iteration runs 10,000 sphere sweeps of the ball's radius over frame-sized steps.
-// Reports the time per sweep and heap allocations per sweep: operator new plus Bullet's own
-// allocator, which bypasses operator new and is counted here through its hook.
+// Reports the time per sweep and heap allocations per sweep, counted at malloc (where Bullet's
+// own allocator ends too).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <vector>
-
-#include <LinearMath/btAlignedAllocator.h>
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
@@ -29,13 +27,8 @@ namespace {
 
 using engine::Vector3;
 
-std::atomic<uint64_t> g_bulletAllocations{0};
-void* CountedAlloc(size_t size) {
-    g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountedFree(void* p) { std::free(p); }
-uint64_t Allocations() { return strike::bench::AllocationCount() + g_bulletAllocations.load(std::memory_order_relaxed); }
+// Counted at malloc: operator new and Bullet's own allocator both end there.
+uint64_t Allocations() { return strike::bench::AllocationCount(); }
 
 constexpr int SWEEPS = 10000;
 constexpr float BALL_RADIUS = 0.11f;
@@ -224,7 +217,6 @@ BENCHMARK(BM_MovingDefendersMixedQueries)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(CountedAlloc, CountedFree);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -110,6 +110,7 @@ void Engine::MarkSurviveLoads(SceneObject* object) {
 SceneObject* Engine::CreateObject(std::string name, Scene* scene) {
     assert(!m_flushing && "an object was created while destroyed objects are removed (OnObjectDestroyed?)");
     if (!scene) scene = m_activeScene;
+    ++m_objectsCreated;
     m_objects.push_back(std::make_unique<SceneObject>(*this, std::move(name), scene));
     return m_objects.back().get();
 }

@@ -19,6 +19,7 @@
 // FlushDestroyed then leaves the removal to the end of the frame.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -123,6 +124,8 @@ public:
     /// the device still exist (components may reach them in OnDestroy).
     void DestroyAllObjects();
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return m_objects; }
+    /// Objects created since the engine started (loads, copies of templates and objects).
+    uint64_t objectsCreated() const { return m_objectsCreated; }
     void RootObjects(const Scene* scene, std::vector<SceneObject*>& out) const;
 
     // Called by SceneObject.
@@ -170,6 +173,7 @@ private:
     std::vector<Component*> m_pendingFirstFrame;
     std::vector<Component*> m_pendingSwap;
     std::vector<Component*> m_destroyedComponents;
+    uint64_t m_objectsCreated = 0;
     bool m_anyDestroyed = false;
     bool m_guiBySubsystem = false;
     bool m_quitRequested = false;

@@ -92,6 +92,16 @@ public:
         GetComponents<T>(out);
         for (Transform* c : m_transform.children()) c->sceneObject()->GetComponentsInChildren<T>(out, includeInactive);
     }
+    /// Calls fn(T*) for each component of type T of this object and its descendants, depth first,
+    /// without building a list (nothing is allocated); same objects as GetComponentsInChildren.
+    template <class T, class Fn>
+    void ForEachComponentInChildren(Fn&& fn, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto& c : m_components)
+            if (!c->m_destroyed)
+                if (auto* t = dynamic_cast<T*>(c.get())) fn(t);
+        for (Transform* c : m_transform.children()) c->sceneObject()->ForEachComponentInChildren<T>(fn, includeInactive);
+    }
     /// Searches this object, then its ancestors.
     template <class T>
     T* GetComponentInParent() const {

@@ -123,7 +123,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     Detach();
     m_parent = newParent;
-    if (newParent) newParent->m_children.push_back(this);
+    if (newParent) {
+        auto& siblings = newParent->m_children;
+        // Growing keeps room for a few more, so a parent that gains and loses a child over and
+        // over (a holder of the ball) reallocates at most once.
+        if (siblings.size() == siblings.capacity()) siblings.reserve(siblings.size() * 2 + CHILD_ROOM);
+        siblings.push_back(this);
+    }
     if (worldPositionStays) {
         if (newParent) {
             m_localPosition = newParent->InverseTransformPoint(worldPos);

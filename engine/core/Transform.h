@@ -19,7 +19,10 @@ enum class Space : int { World = 0, Self = 1 };
 
 class Transform : public Tracked {
 public:
-    explicit Transform(SceneObject* owner) : m_object(owner) {}
+    /// Room for a few children is made now (at creation, with the object), so that handing a
+    /// moving object such as a held ball to a new holder during play allocates nothing.
+    explicit Transform(SceneObject* owner) : m_object(owner) { m_children.reserve(CHILD_ROOM); }
+    static constexpr size_t CHILD_ROOM = 4;
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 

@@ -223,10 +223,34 @@ const Rigidbody* PhysicsWorld::BodyOf(const btCollisionObject* o) {
     return nullptr;
 }
 
+// Bullet's pair cache and manifold list grow on demand, so the first time a play has more
+// overlapping pairs or contacts than ever before, a step allocates. Both start with room for
+// more than a stage has, so steps during play allocate nothing.
+constexpr int PAIR_ROOM = 2048;  // a power of two: the pair cache hashes by its capacity
+constexpr int MANIFOLD_ROOM = 512;
+
+class RoomyPairCache : public btHashedOverlappingPairCache {
+public:
+    RoomyPairCache() {
+        // What the cache's own growth does on its first PAIR_ROOM pairs, done once: the pair
+        // array and both hash tables sized alike, every bucket empty.
+        getOverlappingPairArray().reserve(PAIR_ROOM);
+        m_hashTable.resize(PAIR_ROOM);
+        m_next.resize(PAIR_ROOM);
+        for (int i = 0; i < PAIR_ROOM; ++i) m_hashTable[i] = m_next[i] = BT_NULL_PAIR;
+    }
+};
+
+class RoomyDispatcher : public btCollisionDispatcher {
+public:
+    explicit RoomyDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) { m_manifoldsPtr.reserve(MANIFOLD_ROOM); }
+};
+
 struct PhysicsWorldImpl {
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    RoomyDispatcher dispatcher{&config};
+    RoomyPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;

@@ -1,6 +1,6 @@
 #include "engine/platform/AnalyticsService.h"
 
-#include <fstream>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +14,14 @@ DesktopAnalytics& DefaultService() {
     static DesktopAnalytics service;
     return service;
 }
+nlohmann::json Line(const AnalyticsReport& r) {
+    nlohmann::json line = {{"kind", r.kind}, {"level", r.levelNumber}};
+    if (r.kind == "level_finished") {
+        line["levelComplete"] = r.levelComplete;
+        line["score"] = r.score;
+    }
+    return line;
+}
 }  // namespace
 
 AnalyticsService& AnalyticsService::Current() {
@@ -22,25 +30,121 @@ AnalyticsService& AnalyticsService::Current() {
 }
 void AnalyticsService::SetCurrent(AnalyticsService* service) { EngineServices::Current().analytics = service; }
 
-void DesktopAnalytics::LevelStart(const std::string& levelNumber) { Record({"level_start", levelNumber, false, 0.0}); }
-
-void DesktopAnalytics::LevelFinished(bool levelComplete, double score, const std::string& levelNumber) {
-    Record({"level_finished", levelNumber, levelComplete, score});
+DesktopAnalytics::DesktopAnalytics(std::string folder) : m_folder(std::move(folder)) {
+    m_reports.reserve(QUEUE_SIZE);
+    m_writer = std::thread([this] { WriterLoop(); });
 }
 
-void DesktopAnalytics::Record(AnalyticsReport report) {
-    nlohmann::json line = {{"kind", report.kind}, {"level", report.levelNumber}};
-    if (report.kind == "level_finished") {
-        line["levelComplete"] = report.levelComplete;
-        line["score"] = report.score;
+DesktopAnalytics::~DesktopAnalytics() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;  // the writer drains the queue before it ends
     }
-    if (!m_folder.empty()) {
-        std::ofstream out(m_folder + "/analytics.jsonl", std::ios::app);
-        if (out) out << line.dump() << '\n';
-        else Log::Warning("Analytics: cannot append to " + m_folder + "/analytics.jsonl");
+    m_changed.notify_all();
+    m_writer.join();
+}
+
+void DesktopAnalytics::SetFolder(std::string folder) {
+    Flush();
+    std::lock_guard lock(m_mutex);
+    m_folder = std::move(folder);
+}
+
+void DesktopAnalytics::LevelStart(std::string_view levelNumber) { Record(false, false, 0.0, levelNumber); }
+
+void DesktopAnalytics::LevelFinished(bool levelComplete, double score, std::string_view levelNumber) {
+    Record(true, levelComplete, score, levelNumber);
+}
+
+void DesktopAnalytics::Record(bool finished, bool levelComplete, double score, std::string_view levelNumber) {
+    Pending p;
+    p.finished = finished;
+    p.levelComplete = finished && levelComplete;
+    p.score = finished ? score : 0.0;
+    p.levelLength = static_cast<uint8_t>(std::min(levelNumber.size(), p.level.size()));
+    std::copy_n(levelNumber.data(), p.levelLength, p.level.data());
+    if (EventLog::enabled()) {
+        AnalyticsReport r{finished ? "level_finished" : "level_start", std::string(levelNumber), p.levelComplete, p.score};
+        EventLog::Emit("analytics", Line(r));
     }
-    EventLog::Emit("analytics", line);
-    m_reports.push_back(std::move(report));
+    {
+        std::unique_lock lock(m_mutex);
+        // A full queue waits for the writer rather than dropping a report.
+        m_changed.wait(lock, [&] { return m_queued - m_written < QUEUE_SIZE; });
+        m_queue[m_queued % QUEUE_SIZE] = p;
+        ++m_queued;
+        WarnOnce(lock);
+    }
+    m_changed.notify_all();
+}
+
+void DesktopAnalytics::Flush() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_written == m_queued; });
+    WarnOnce(lock);
+}
+
+void DesktopAnalytics::WarnOnce(std::unique_lock<std::mutex>& lock) {
+    // The log belongs to the game thread: a failed append is told here, not by the writer.
+    if (m_unwritable.empty() || m_warned) return;
+    m_warned = true;
+    std::string path = m_unwritable;
+    lock.unlock();
+    Log::Warning("Analytics: cannot append to " + path);
+    lock.lock();
+}
+
+const std::vector<AnalyticsReport>& DesktopAnalytics::reports() {
+    Flush();
+    return m_reports;
+}
+
+void DesktopAnalytics::Clear() {
+    Flush();
+    m_reports.clear();
+}
+
+void DesktopAnalytics::WriterLoop() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [&] { return m_stop || m_written < m_queued; });
+        if (m_written == m_queued) {
+            if (m_stop) return;
+            continue;
+        }
+        Pending p = m_queue[m_written % QUEUE_SIZE];
+        lock.unlock();
+        Write(p);
+        lock.lock();
+        ++m_written;
+        m_changed.notify_all();
+    }
+}
+
+void DesktopAnalytics::Write(const Pending& p) {
+    AnalyticsReport r{p.finished ? "level_finished" : "level_start", std::string(p.level.data(), p.levelLength), p.levelComplete,
+                      p.score};
+    std::string folder;
+    {
+        std::lock_guard lock(m_mutex);
+        folder = m_folder;
+    }
+    if (!folder.empty()) {
+        if (folder != m_openFolder || !m_file.is_open()) {
+            m_file.close();
+            m_file.clear();
+            m_file.open(folder + "/analytics.jsonl", std::ios::app);
+            m_openFolder = folder;
+        }
+        if (m_file) {
+            m_file << Line(r).dump() << '\n';
+            m_file.flush();  // in the file once written: another process may read it at any time
+        } else {
+            std::lock_guard lock(m_mutex);
+            if (m_unwritable.empty()) m_unwritable = folder + "/analytics.jsonl";
+        }
+    }
+    m_reports.push_back(std::move(r));
 }
 
 }  // namespace engine

@@ -7,7 +7,14 @@
 // interface.
 #pragma once
 
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <fstream>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -22,8 +29,8 @@ struct AnalyticsReport {
 class AnalyticsService {
 public:
     virtual ~AnalyticsService() = default;
-    virtual void LevelStart(const std::string& levelNumber) = 0;
-    virtual void LevelFinished(bool levelComplete, double score, const std::string& levelNumber) = 0;
+    virtual void LevelStart(std::string_view levelNumber) = 0;
+    virtual void LevelFinished(bool levelComplete, double score, std::string_view levelNumber) = 0;
 
     /// The current engine's service (see EngineServices); an in-memory desktop recorder until
     /// one is set.
@@ -32,22 +39,58 @@ public:
     static void SetCurrent(AnalyticsService* service);
 };
 
+/// Records on the calling (game) thread without allocating or touching a file: a report is copied
+/// into a fixed queue and a writer thread of its own formats and appends it. Flush() (a save point)
+/// and the destructor wait until every report made so far is written, so none is lost at exit.
+/// Record and read from one thread (the game's).
 class DesktopAnalytics : public AnalyticsService {
 public:
     /// Reports go to `folder`/analytics.jsonl; an empty folder keeps them in memory only.
-    explicit DesktopAnalytics(std::string folder = {}) : m_folder(std::move(folder)) {}
-    void SetFolder(std::string folder) { m_folder = std::move(folder); }
+    explicit DesktopAnalytics(std::string folder = {});
+    ~DesktopAnalytics() override;
+    DesktopAnalytics(const DesktopAnalytics&) = delete;
+    DesktopAnalytics& operator=(const DesktopAnalytics&) = delete;
+    /// Waits for the reports made so far, then writes later ones to the new folder.
+    void SetFolder(std::string folder);
 
-    void LevelStart(const std::string& levelNumber) override;
-    void LevelFinished(bool levelComplete, double score, const std::string& levelNumber) override;
+    void LevelStart(std::string_view levelNumber) override;
+    void LevelFinished(bool levelComplete, double score, std::string_view levelNumber) override;
 
-    const std::vector<AnalyticsReport>& reports() const { return m_reports; }
-    void Clear() { m_reports.clear(); }
+    /// Returns once every report made so far is in the file (and the in-memory list).
+    void Flush();
+    /// Every report so far, oldest first (waits for the writer first).
+    const std::vector<AnalyticsReport>& reports();
+    void Clear();
+
+    /// Reports the queue holds before the game thread waits for the writer.
+    static constexpr size_t QUEUE_SIZE = 64;
 
 private:
-    void Record(AnalyticsReport report);
-    std::string m_folder;
-    std::vector<AnalyticsReport> m_reports;
+    struct Pending {
+        bool finished = false;
+        bool levelComplete = false;
+        double score = 0.0;
+        uint8_t levelLength = 0;
+        std::array<char, 23> level{};  // level numbers are a few digits; longer text is cut here
+    };
+    void Record(bool finished, bool levelComplete, double score, std::string_view levelNumber);
+    void WriterLoop();
+    void Write(const Pending& p);
+    void WarnOnce(std::unique_lock<std::mutex>& lock);
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::array<Pending, QUEUE_SIZE> m_queue;
+    uint64_t m_queued = 0;   // reports put in the queue so far
+    uint64_t m_written = 0;  // reports the writer has finished
+    bool m_stop = false;
+    std::string m_folder;    // read and written by the writer under the mutex only
+    std::ofstream m_file;    // the writer's
+    std::string m_openFolder;
+    std::string m_unwritable;  // a file the writer could not append to, told once by the game thread
+    bool m_warned = false;
+    std::vector<AnalyticsReport> m_reports;  // the writer's until Flush() returns
+    std::thread m_writer;
 };
 
 }  // namespace engine

@@ -10,9 +10,9 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
@@ -78,13 +78,13 @@ public:
     bool GetMouseButtonUp() const { return m_state.pointerUp; }
     Vector2 mousePosition() const { return m_state.pointerPosition; }
     /// Named input axes; "Mouse ScrollWheel" is the wheel. Unknown names read 0.
-    float GetAxis(const std::string& name) const { return name == "Mouse ScrollWheel" ? m_state.wheel : 0.0f; }
+    float GetAxis(std::string_view name) const { return name == "Mouse ScrollWheel" ? m_state.wheel : 0.0f; }
 
     /// Pointer input from a program (a script, the autoplayer) instead of the hardware: one entry
     /// per frame, applied at the end of each device poll in order.
     enum class PointerAction : int { Down = 0, Move = 1, Up = 2 };
     void InjectPointer(PointerAction action, Vector2 position) { m_injected.push_back({action, position}); }
-    bool hasInjectedPointer() const { return !m_injected.empty(); }
+    bool hasInjectedPointer() const { return m_injectedRead < m_injected.size(); }
 
 protected:
     /// Back ends call this at the start of PollDevice: clears this frame's pointer flags and wheel,
@@ -105,9 +105,12 @@ protected:
     }
     /// Back ends call this at the end of PollDevice.
     void ApplyInjectedPointer() {
-        if (m_injected.empty()) return;
-        Injected in = m_injected.front();
-        m_injected.pop_front();
+        if (m_injectedRead >= m_injected.size()) return;
+        Injected in = m_injected[m_injectedRead++];
+        if (m_injectedRead == m_injected.size()) {  // all taken: reuse the storage from the start
+            m_injected.clear();
+            m_injectedRead = 0;
+        }
         m_state.pointerPosition = in.position;
         if (in.action == PointerAction::Down) {
             m_state.pointerHeld = true;
@@ -121,7 +124,8 @@ protected:
         PointerAction action;
         Vector2 position;
     };
-    std::deque<Injected> m_injected;
+    std::vector<Injected> m_injected;  // a queue read from m_injectedRead; emptied once all are read
+    size_t m_injectedRead = 0;
     DeviceState m_state;
     std::string m_dataPath = ".";
     int m_targetFrameRate = 60;

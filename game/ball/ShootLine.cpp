@@ -10,7 +10,23 @@ using engine::Vector3;
 
 void ShootLine::OnCreate() {
     m_bounceMask = engine::LayerMask::GetMask({"Field", "Wall", "Goal", "GoalNet"});
-    m_positions.reserve(static_cast<size_t>(m_lineCountMax > 0 ? m_lineCountMax + 1 : 1));
+    const int maxPoints = m_lineCountMax > 0 ? m_lineCountMax + 1 : 1;
+    m_positions.reserve(static_cast<size_t>(maxPoints));
+    // What showing the line writes is made now: room for the longest path and each line's own
+    // material copy with every property it sets, so aiming during play allocates nothing.
+    for (engine::LineRenderer* line : {m_frontLine.get(), m_backLine.get()}) {
+        if (!line) continue;
+        line->SetPositionCount(maxPoints);
+        line->SetPositionCount(0);
+        if (engine::Material* material = line->material()) {
+            material->SetTextureOffset("_MainTex", {0.0f, 0.0f});
+            material->SetTextureScale("_MainTex", {1.0f, 1.0f});
+            material->SetFloat("_WidthX", m_lineWidthX);
+            material->SetFloat("_WidthY", m_lineWidthY);
+            material->SetFloat("_ScrollTime", m_scrollTime);
+            material->SetFloat("_Interval", m_interval);
+        }
+    }
     SetShow(false);
 }
 

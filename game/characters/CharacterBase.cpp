@@ -284,6 +284,19 @@ void CharacterBase::PlayTumbleAnim(Vector3 pos) {
     if (engine::Animator* a = m_animator.get()) a->Play(Vector3::Dot(t->right(), u) >= 0.0f ? "TumbleR" : "TumbleL");
 }
 
+namespace {
+// The ragdoll parts a knock-away switches on, in lists made once with room for a body's parts.
+struct BlowLists {
+    std::vector<engine::Collider*> colliders;
+    std::vector<engine::Rigidbody*> bodies;
+    BlowLists() {
+        colliders.reserve(32);
+        bodies.reserve(32);
+    }
+};
+BlowLists g_blowLists;  // built at start-up, not in the frame of the first knock-away
+}  // namespace
+
 void CharacterBase::Blow(Vector3 pos, Vector3 dir, float force) {
     auto* body = GetComponent<engine::Rigidbody>();
     if (!body) return;
@@ -292,10 +305,12 @@ void CharacterBase::Blow(Vector3 pos, Vector3 dir, float force) {
     if (engine::Animator* a = m_animator.get()) a->SetEnabled(false);
     if (auto* own = GetComponent<engine::Collider>()) own->SetEnabled(false);
     if (Transform* model = m_objectTf.get()) {
-        std::vector<engine::Collider*> colliders;
+        std::vector<engine::Collider*>& colliders = g_blowLists.colliders;
+        std::vector<engine::Rigidbody*>& bodies = g_blowLists.bodies;
+        colliders.clear();
+        bodies.clear();
         model->sceneObject()->GetComponentsInChildren<engine::Collider>(colliders);
         for (engine::Collider* c : colliders) c->SetEnabled(true);
-        std::vector<engine::Rigidbody*> bodies;
         model->sceneObject()->GetComponentsInChildren<engine::Rigidbody>(bodies);
         for (engine::Rigidbody* b : bodies) {
             b->SetKinematic(false);

@@ -53,9 +53,7 @@ void GameOverControl::OnCreate() {
 void GameOverControl::ShowText(bool show) {
     engine::Graphic* text = m_text.get();
     if (!text) return;
-    std::vector<engine::Graphic*> graphics;
-    text->sceneObject()->GetComponentsInChildren(graphics, true);
-    for (engine::Graphic* g : graphics) g->SetEnabled(show);
+    text->sceneObject()->ForEachComponentInChildren<engine::Graphic>([&](engine::Graphic* g) { g->SetEnabled(show); }, true);
 }
 
 void GameOverControl::GameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ TEST(DesktopAnalytics, AppendsOneJsonLinePerReportAndTellsTheEventLog) {
     analytics.LevelFinished(false, 2.0, "3");
     analytics.LevelFinished(true, 4.0, "12");
     engine::EventLog::RemoveSink(sink);
+    analytics.Flush();  // a save point: everything reported so far is in the file
 
     std::ifstream in(folder + "/analytics.jsonl");
     std::vector<nlohmann::json> lines;
@@ -36,6 +38,37 @@ TEST(DesktopAnalytics, AppendsOneJsonLinePerReportAndTellsTheEventLog) {
     EXPECT_EQ(events[1]["kind"], "level_finished");
     ASSERT_EQ(analytics.reports().size(), 3u);
     EXPECT_DOUBLE_EQ(analytics.reports()[2].score, 4.0);
+}
+
+std::vector<nlohmann::json> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+// The writer runs on its own thread: more reports than its queue holds, made as fast as the
+// caller can, all arrive in order, and those still queued when the service goes are written.
+TEST(DesktopAnalytics, NoReportIsLostWhenTheQueueFillsOrAtExit) {
+    std::string folder = ::testing::TempDir() + "/analytics_burst";
+    std::filesystem::create_directories(folder);
+    std::remove((folder + "/analytics.jsonl").c_str());
+    const int count = static_cast<int>(engine::DesktopAnalytics::QUEUE_SIZE) * 3 + 5;
+    {
+        engine::DesktopAnalytics analytics(folder);
+        for (int i = 0; i < count; ++i) {
+            if (i % 2 == 0) analytics.LevelStart(std::to_string(i));
+            else analytics.LevelFinished(i % 3 == 0, i, std::to_string(i));
+        }
+    }  // no Flush: the destructor waits for the writer
+    std::vector<nlohmann::json> lines = ReadLines(folder + "/analytics.jsonl");
+    ASSERT_EQ(static_cast<int>(lines.size()), count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(lines[static_cast<size_t>(i)]["level"], std::to_string(i));
+        EXPECT_EQ(lines[static_cast<size_t>(i)]["kind"], i % 2 == 0 ? "level_start" : "level_finished");
+    }
+    EXPECT_EQ(lines[3]["levelComplete"], true);
+    EXPECT_EQ(lines[5]["levelComplete"], false);
 }
 
 TEST(DesktopAnalytics, AnUnwritableFolderKeepsTheReportsInMemory) {
