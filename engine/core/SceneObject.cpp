@@ -40,18 +40,26 @@ void SceneObject::Destroy(Component* component) {
     if (component && component->sceneObject()) component->sceneObject()->m_engine.RequestDestroy(component);
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const Transform* t = &m_transform; t; t = t->parent())
-        if (!t->sceneObject()->m_active) return false;
-    return true;
+void SceneObject::RefreshActiveInHierarchy() {
+    const Transform* parent = m_transform.parent();
+    bool now = m_active && (!parent || parent->sceneObject()->m_activeInHierarchy);
+    if (now == m_activeInHierarchy) return;  // the descendants follow this object: unchanged too
+    m_activeInHierarchy = now;
+    for (Transform* child : m_transform.children()) child->sceneObject()->RefreshActiveInHierarchy();
 }
 
 void SceneObject::SetActive(bool active) {
     if (m_active == active) return;
-    bool wasActive = activeInHierarchy();
+    bool wasActive = m_activeInHierarchy;
     m_active = active;
-    bool nowActive = activeInHierarchy();
+    RefreshActiveInHierarchy();
+    bool nowActive = m_activeInHierarchy;
     if (wasActive != nowActive) NotifyActiveChanged(nowActive);
+}
+
+void SceneObject::SetActiveWithoutNotify(bool active) {
+    m_active = active;
+    RefreshActiveInHierarchy();
 }
 
 void SceneObject::NotifyActiveChanged(bool nowActive) {
@@ -101,6 +109,7 @@ std::string SceneObject::path() const {
 }
 
 void SceneObject::OnParentChanged() {
+    RefreshActiveInHierarchy();
     Transform* parent = m_transform.parent();
     if (parent && parent->sceneObject()->m_scene != m_scene) SetSceneRecursive(parent->sceneObject()->m_scene);
 }

@@ -48,10 +48,12 @@ public:
     bool isDestroyed() const { return m_destroyed; }
 
     bool activeSelf() const { return m_active; }
-    bool activeInHierarchy() const;
+    /// Its own flag and every ancestor's on; kept up to date when a flag or a parent changes, so
+    /// reading it costs nothing (the frame reads it for every component of every pass).
+    bool activeInHierarchy() const { return m_activeInHierarchy; }
     void SetActive(bool active);
     /// Sets the flag without any notification; for loaders that run OnCreate themselves afterwards.
-    void SetActiveWithoutNotify(bool active) { m_active = active; }
+    void SetActiveWithoutNotify(bool active);
 
     /// Adds a component; its OnCreate runs now if the object is active in the hierarchy.
     template <class T, class... Args>
@@ -120,11 +122,14 @@ private:
     void OnParentChanged();
     void SetSceneRecursive(Scene* scene);
     void NotifyActiveChanged(bool nowActive);
+    /// Recomputes the cached active-in-hierarchy of this object and its descendants.
+    void RefreshActiveInHierarchy();
 
     Engine& m_engine;
     std::string m_name;
     int m_layer = 0;
     bool m_active = true;
+    bool m_activeInHierarchy = true;  // m_active and the parent's m_activeInHierarchy
     bool m_destroyed = false;
     Scene* m_scene;
     Transform m_transform;

@@ -1,6 +1,7 @@
 #include "engine/render/Primitives.h"
 
 #include <cmath>
+#include <vector>
 
 namespace engine::Primitives {
 namespace {
@@ -106,22 +107,33 @@ MeshPtr BuildCylinder() {
     return Finish(std::move(m), "Cylinder");
 }
 
+// A capsule of a phone's triangle count (192 faces): 12 segments around, 4 rings per half
+// sphere and one straight band between the halves; height 2, radius 0.5, along y.
+constexpr int CAPSULE_SEGMENTS = 12;
+constexpr int CAPSULE_HALF_RINGS = 4;
+
 MeshPtr BuildCapsule() {
     Mesh m;
-    // One surface: the lower half sphere, the straight part and the upper half sphere, by v.
-    AddSurface(m, 32, 18, [](float u, float v, Vector3& p, Vector3& n) {
+    // Rows 0..H: the lower half sphere, pole to equator, at y -0.5; rows H+1..2H+1: the upper
+    // one, equator to pole, at y +0.5. The quads between rows H and H+1 form the straight part.
+    const int h = CAPSULE_HALF_RINGS, rings = 2 * h + 1;
+    AddSurface(m, CAPSULE_SEGMENTS, rings, [&](float u, float v, Vector3& p, Vector3& n) {
+        int row = static_cast<int>(std::lround(v * static_cast<float>(rings)));
+        bool lower = row <= h;
+        float phi = lower ? (static_cast<float>(row) / h - 1.0f) * PI * 0.5f : (static_cast<float>(row - h - 1) / h) * PI * 0.5f;
         float theta = u * 2 * PI;
-        float phi, yOffset;
-        if (v < 0.5f) {
-            phi = (v / 0.5f - 1.0f) * PI * 0.5f;  // -90..0
-            yOffset = -0.5f;
-        } else {
-            phi = ((v - 0.5f) / 0.5f) * PI * 0.5f;  // 0..90
-            yOffset = 0.5f;
-        }
         n = {std::cos(phi) * std::cos(theta), std::sin(phi), std::cos(phi) * std::sin(theta)};
-        p = n * 0.5f + Vector3{0, yOffset, 0};
+        p = n * 0.5f + Vector3{0, lower ? -0.5f : 0.5f, 0};
     });
+    // The pole rows collapse to points: drop their zero-area triangles.
+    std::vector<uint32_t> kept;
+    kept.reserve(m.triangles.size());
+    for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+        Vector3 a = m.vertices[m.triangles[i]], b = m.vertices[m.triangles[i + 1]], c = m.vertices[m.triangles[i + 2]];
+        if (Vector3::Cross(b - a, c - a).SqrMagnitude() < 1e-12f) continue;
+        kept.insert(kept.end(), {m.triangles[i], m.triangles[i + 1], m.triangles[i + 2]});
+    }
+    m.triangles = std::move(kept);
     return Finish(std::move(m), "Capsule");
 }
 
