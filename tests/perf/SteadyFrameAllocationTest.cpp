@@ -22,19 +22,12 @@
 #endif
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/host/Host.h"
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/HeadlessDevice.h"
-#include "engine/render/Gui.h"
-#include "engine/render/Renderer.h"
-#include "engine/scene/ProjectSettings.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UiInput.h"
-#include "engine/ui/UiRenderer.h"
 #include "frame/InitializeSystem.h"
 #include "game/ball/Ball.h"
 #include "game/characters/CharacterBase.h"
@@ -96,31 +89,28 @@ std::string RecordedStacks() {
     return out;
 }
 
-/// The headless app's subsystem stack with the game's persistent objects, in the app's order.
+/// The headless app's stack, built by the host as the program builds it (nothing is drawn
+/// without a GL context), with the game's persistent objects; level reports go to a data folder.
 struct HeadlessGame {
-    engine::Engine engine;
-    engine::HeadlessDevice device{engine};
-    engine::PhysicsWorld physics{engine};
-    engine::AnimatorSystem animators{engine};
-    engine::SceneManager scenes{engine};
-    engine::UiInput uiInput{engine};
-    engine::Renderer renderer{engine, device};
-    engine::UiRenderer ui{engine};
-    engine::GuiLayer gui{engine, device};
+    engine::Host host;
 
-    explicit HeadlessGame(int stage) {
-        device.SetScreenSize({720, 1280});
-        device.SetTargetFrameRate(60);
-        device.SetPersistentDataPath(::testing::TempDir());
+    HeadlessGame(int stage, const std::string& dataFolder) : host(Config(dataFolder)) {
+        std::string error;
+        EXPECT_TRUE(host.LoadProject(error)) << error;
+        EXPECT_TRUE(host.Start(error)) << error;
         BaseSystem::InitializeSystem::ClearStartupSteps();
         BaseSystem::InitializeSystem::AddStartupStep([] { StageLoader::Create(); });
         BaseSystem::InitializeSystem::AddStartupStep([] { GameData::Create(); });
         BaseSystem::InitializeSystem::RuntimeInitializeApplication();
         GameData::instance()->stageNo = stage;
         GameData::instance()->inputMode = strike::AutoPlayer::INPUT_MODE;
-        scenes.LoadSceneNow("Game", false);
+        host.scenes().LoadSceneNow("Game", false);
     }
-    ~HeadlessGame() { engine.DestroyAllObjects(); }
+    static engine::HostConfig Config(const std::string& dataFolder) {
+        engine::HostConfig config = engine::HostConfig::Program(STRIKE_CONTENT_DIR, engine::HostConfig::Screen::Headless);
+        config.dataFolder = dataFolder;
+        return config;
+    }
 };
 
 /// What the counted frames went through, read between frames (outside the count).
@@ -157,9 +147,6 @@ class SteadyFrameAllocations : public ::testing::TestWithParam<StageCase> {
 protected:
     static void SetUpTestSuite() {
         engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-        engine::SceneFiles::SetContentRoot(STRIKE_CONTENT_DIR);
-        std::string error;
-        ASSERT_TRUE(engine::ProjectSettings::Load(engine::SceneFiles::ContentPath("project.json"), error)) << error;
         strike::RegisterAllTypes();
     }
     void SetUp() override {
@@ -175,11 +162,10 @@ TEST_P(SteadyFrameAllocations, NoFrameOfPlayAllocates) {
     const StageCase& c = GetParam();
     // Level reports go where the app sends them: a file in the data folder.
     std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / ("steady_alloc_" + std::to_string(c.stage));
-    std::filesystem::create_directories(data);
-    engine::DesktopAnalytics analytics(data.string());
-    engine::AnalyticsService::SetCurrent(&analytics);
-
-    HeadlessGame game(c.stage);
+    HeadlessGame game(c.stage, data.string());
+    engine::DesktopAnalytics& analytics = game.host.analytics();
+    engine::HeadlessDevice& device = *game.host.headless();
+    engine::SceneManager& scenes = game.host.scenes();
     strike::AutoPlayer player;
     int loadsAtFirstDecision = -1;  // the scene loads when the first attempt was decided
     Seen seen;
@@ -188,11 +174,11 @@ TEST_P(SteadyFrameAllocations, NoFrameOfPlayAllocates) {
     int countedFrames = 0, turnsBefore = -1, sinceLoad = 0;
     g_recordedCount = 0;
     for (int frame = 1; frame <= c.frames; ++frame) {
-        int loads = game.scenes.loadCount();
+        int loads = scenes.loadCount();
         if (loadsAtFirstDecision < 0 && (seen.goal || seen.over)) loadsAtFirstDecision = loads;
         bool counted = loadsAtFirstDecision >= 0 && loads > loadsAtFirstDecision && sinceLoad >= SETTLE_AFTER_LOAD;
         if (counted && turnsBefore < 0) turnsBefore = player.turnsPlayed();
-        uint64_t created = game.engine.objectsCreated();
+        uint64_t created = game.host.engine().objectsCreated();
         // A frame that creates objects is left out; so are the stacks it recorded.
         int recordedBefore = g_recordedCount;
         uint64_t timesBefore[MAX_RECORDED];
@@ -200,16 +186,16 @@ TEST_P(SteadyFrameAllocations, NoFrameOfPlayAllocates) {
         size_t reports = analytics.reports().size();
         if (counted) strike::bench::SetThreadAllocationObserver(RecordAllocation);
         strike::bench::AllocationScope scope;
-        player.Update(game.device);
-        game.engine.Frame(1.0f / 60.0f);
+        player.Update(device);
+        game.host.engine().Frame(1.0f / 60.0f);
         uint64_t n = scope.count();
         strike::bench::SetThreadAllocationObserver(nullptr);
-        if (game.scenes.loadCount() != loads) sinceLoad = 0;
+        if (scenes.loadCount() != loads) sinceLoad = 0;
         else ++sinceLoad;
         seen.Observe(counted);
         if (!counted) continue;
         seen.reports += static_cast<int>(analytics.reports().size() - reports);
-        if (game.engine.objectsCreated() != created) {
+        if (game.host.engine().objectsCreated() != created) {
             creatingFrames.push_back(frame);
             g_recordedCount = recordedBefore;
             for (int i = 0; i < MAX_RECORDED; ++i) g_recorded[i].times = timesBefore[i];
@@ -221,8 +207,6 @@ TEST_P(SteadyFrameAllocations, NoFrameOfPlayAllocates) {
             allocatingFrames.push_back(frame);
         }
     }
-    engine::AnalyticsService::SetCurrent(nullptr);
-
     std::string frames;
     for (size_t i = 0; i < allocatingFrames.size() && i < 20; ++i) frames += " " + std::to_string(allocatingFrames[i]);
     EXPECT_EQ(allocations, 0u) << allocatingFrames.size() << " of " << countedFrames << " counted frames of stage " << c.stage
