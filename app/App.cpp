@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "engine/platform/SdlDevice.h"
+#include "engine/render/OffscreenContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"
@@ -327,6 +328,7 @@ bool App::Step() {
     if (!m_options.recordScript.empty()) RecordPointer(frame, device.state());
     TakeScreenshots(frame);
     if (engine::SdlDevice* window = m_host->window()) window->SwapWindow();
+    else if (engine::OffscreenContext* offscreen = m_host->offscreen()) offscreen->FinishFrame();
     // Headless runs are checks: content that fails to load mid-play ends them (the loader has
     // logged what failed). A window keeps playing what did load.
     if (m_options.headless && (m_host->scenes().failedCount() > 0 || engine::SceneFiles::FailedInstantiations() > 0)) {

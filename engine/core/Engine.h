@@ -126,6 +126,10 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return m_objects; }
     /// Objects created since the engine started (loads, copies of templates and objects).
     uint64_t objectsCreated() const { return m_objectsCreated; }
+    /// Counts changes of an object's active flag or parent; subsystems that keep derived state
+    /// (which body moves which collider) re-derive it only when this moved.
+    uint64_t hierarchyVersion() const { return m_hierarchyVersion; }
+    void NoteHierarchyChanged() { ++m_hierarchyVersion; }
     void RootObjects(const Scene* scene, std::vector<SceneObject*>& out) const;
 
     // Called by SceneObject.
@@ -174,6 +178,7 @@ private:
     std::vector<Component*> m_pendingSwap;
     std::vector<Component*> m_destroyedComponents;
     uint64_t m_objectsCreated = 0;
+    uint64_t m_hierarchyVersion = 0;
     bool m_anyDestroyed = false;
     bool m_guiBySubsystem = false;
     bool m_quitRequested = false;

@@ -41,6 +41,7 @@ void SceneObject::Destroy(Component* component) {
 }
 
 void SceneObject::RefreshActiveInHierarchy() {
+    m_engine.NoteHierarchyChanged();
     const Transform* parent = m_transform.parent();
     bool now = m_active && (!parent || parent->sceneObject()->m_activeInHierarchy);
     if (now == m_activeInHierarchy) return;  // the descendants follow this object: unchanged too

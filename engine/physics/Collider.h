@@ -63,6 +63,7 @@ protected:
     friend class Rigidbody;
 
     PhysicsWorld* m_world = nullptr;        // the world this collider is registered with
+    size_t m_worldIndex = 0;                // its slot in the world's collider list
     std::unique_ptr<btCollisionShape> m_shape;
     bool m_asHull = false;                  // MeshCollider: build a convex hull (under a dynamic body)
 

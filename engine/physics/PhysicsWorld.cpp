@@ -287,10 +287,12 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine), m(std::make_uniqu
 PhysicsWorld::~PhysicsWorld() {
     m_engine.RemoveSubsystem(this);
     for (Rigidbody* rb : m_bodies) {
+        if (!rb) continue;
         RemoveBody(rb);
         rb->m_world = nullptr;
     }
     for (Collider* c : m_colliders) {
+        if (!c) continue;
         RemoveFollower(c);
         c->m_world = nullptr;
         c->m_attached = nullptr;
@@ -327,6 +329,7 @@ void PhysicsWorld::DebugDraw() {
 void PhysicsWorld::Register(Collider* c) {
     if (c->m_world == this) return;
     c->m_world = this;
+    c->m_worldIndex = m_colliders.size();
     m_colliders.push_back(c);
     m_dirty = true;
 }
@@ -334,6 +337,7 @@ void PhysicsWorld::Register(Collider* c) {
 void PhysicsWorld::Register(Rigidbody* rb) {
     if (rb->m_world == this) return;
     rb->m_world = this;
+    rb->m_worldIndex = m_bodies.size();
     m_bodies.push_back(rb);
     m_dirty = true;
 }
@@ -344,7 +348,8 @@ void PhysicsWorld::Unregister(Collider* c) {
     if (Rigidbody* rb = c->m_inCompound) RemoveBody(rb);  // rebuilt without it at the next resolve
     c->m_world = nullptr;
     c->m_attached = nullptr;
-    m_colliders.erase(std::remove(m_colliders.begin(), m_colliders.end(), c), m_colliders.end());
+    m_colliders[c->m_worldIndex] = nullptr;
+    m_haveGaps = true;
     auto involves = [c](const Pair& p) { return p.a == c || p.b == c; };
     m_touching.erase(std::remove_if(m_touching.begin(), m_touching.end(), involves), m_touching.end());
     m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
@@ -356,22 +361,41 @@ void PhysicsWorld::Unregister(Collider* c) {
 void PhysicsWorld::Unregister(Rigidbody* rb) {
     if (rb->m_world != this) return;
     RemoveBody(rb);
-    for (Collider* c : m_colliders)
-        if (c->m_attached == rb || c->m_pendingRb == rb) {
-            c->m_attached = nullptr;
-            c->m_pendingRb = nullptr;
-        }
+    // Colliders it moved still name it; the next resolve (before any query or step) finds every
+    // collider's body again, instead of a scan of all colliders per body removed.
     rb->m_world = nullptr;
-    m_bodies.erase(std::remove(m_bodies.begin(), m_bodies.end(), rb), m_bodies.end());
+    m_bodies[rb->m_worldIndex] = nullptr;
+    m_haveGaps = true;
+    m_bodyRemoved = true;
     m_dirty = true;
 }
 
 void PhysicsWorld::OnObjectDestroyed(SceneObject* object) {
-    // Components leave in OnDestroy; this only catches any that did not.
-    for (size_t i = m_colliders.size(); i-- > 0;)
-        if (i < m_colliders.size() && m_colliders[i]->sceneObject() == object) Unregister(m_colliders[i]);
-    for (size_t i = m_bodies.size(); i-- > 0;)
-        if (i < m_bodies.size() && m_bodies[i]->sceneObject() == object) Unregister(m_bodies[i]);
+    // Components leave in OnDestroy; this only catches any that did not (the object's own
+    // components, not a scan of the world).
+    for (auto& comp : object->components()) {
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) Unregister(c);
+        else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) Unregister(rb);
+    }
+}
+
+void PhysicsWorld::Compact() {
+    if (!m_haveGaps) return;
+    m_haveGaps = false;
+    size_t n = 0;
+    for (Collider* c : m_colliders)
+        if (c) {
+            c->m_worldIndex = n;
+            m_colliders[n++] = c;
+        }
+    m_colliders.resize(n);
+    n = 0;
+    for (Rigidbody* rb : m_bodies)
+        if (rb) {
+            rb->m_worldIndex = n;
+            m_bodies[n++] = rb;
+        }
+    m_bodies.resize(n);
 }
 
 // ---- Resolve: which Bullet objects exist, in which form ----
@@ -460,8 +484,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* rb) {
     btTransform pose = bt::Pose(t->position(), t->rotation());
     btTransform inv = pose.inverse();
     rb->m_compound = std::make_unique<btCompoundShape>(false);
-    for (Collider* c : m_colliders) {
-        if (c->m_pendingRb != rb) continue;
+    for (Collider* c : rb->m_pendingChildren) {
         c->m_compoundIndex = static_cast<int>(rb->m_children.size());
         c->m_inCompound = rb;
         rb->m_children.push_back(c);
@@ -506,6 +529,11 @@ void PhysicsWorld::ResolveIfDirty() {
 
 void PhysicsWorld::Resolve(bool reattach) {
     m_dirty = false;
+    m_resolvedHierarchy = m_engine.hierarchyVersion();
+    Compact();
+    if (m_bodyRemoved) reattach = true;  // attachments may name a body that is gone
+    m_bodyRemoved = false;
+    for (Rigidbody* rb : m_bodies) rb->m_pendingChildren.clear();
     // 1. Each collider: active?, the body that moves it, its shape.
     for (Collider* c : m_colliders) {
         SceneObject* o = c->sceneObject();
@@ -519,6 +547,7 @@ void PhysicsWorld::Resolve(bool reattach) {
         c->m_depth = o ? Depth(o->transform()) : 0;
         if (c->m_active) RefreshShape(c, AbsScale(c->transform()));
         if (!c->m_shape) c->m_pendingRb = nullptr;
+        if (c->m_pendingRb) c->m_pendingRb->m_pendingChildren.push_back(c);  // in collider order
     }
     // 2. Followers: in the world in the right form, or out of it.
     for (Collider* c : m_colliders) {
@@ -540,15 +569,8 @@ void PhysicsWorld::Resolve(bool reattach) {
             RemoveBody(rb);
             continue;
         }
-        bool same = rb->m_inWorld && rb->m_builtMass == rb->m_mass;
-        size_t n = 0;
-        for (Collider* c : m_colliders) {
-            if (!same) break;
-            if (c->m_pendingRb != rb) continue;
-            same = n < rb->m_children.size() && rb->m_children[n] == c;
-            ++n;
-        }
-        if (!same || n != rb->m_children.size()) RebuildBody(rb);
+        bool same = rb->m_inWorld && rb->m_builtMass == rb->m_mass && rb->m_pendingChildren == rb->m_children;
+        if (!same) RebuildBody(rb);
     }
     // Parents are written back before their children.
     std::sort(m_dynamicOrder.begin(), m_dynamicOrder.end(),
@@ -598,9 +620,21 @@ bool PhysicsWorld::ShapeSettingsChanged(const Collider* c) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    // Objects switched on or off or moved to another parent change which body moves a collider.
+    if (m_engine.hierarchyVersion() != m_resolvedHierarchy) m_dirty = true;
+    // Settings written straight into the fields take effect too: shapes, trigger flags, masses and
+    // kinematic switches are compared with what was built (a cheap pass, no Bullet work).
     if (!m_dirty)
         for (const Collider* c : m_colliders)
-            if ((c->m_inWorld || c->m_inCompound || (c->m_active && !c->m_shape)) && ShapeSettingsChanged(c)) {
+            if (((c->m_inWorld || c->m_inCompound || (c->m_active && !c->m_shape)) && ShapeSettingsChanged(c)) ||
+                (c->m_inWorld && c->m_addedTrigger != c->m_isTrigger)) {
+                m_dirty = true;
+                break;
+            }
+    if (!m_dirty)
+        for (const Rigidbody* rb : m_bodies)
+            if (rb->m_inWorld ? (rb->m_isKinematic || rb->m_builtMass != rb->m_mass)
+                              : (!rb->m_isKinematic && rb->sceneObject() && rb->sceneObject()->activeInHierarchy())) {
                 m_dirty = true;
                 break;
             }
@@ -642,8 +676,7 @@ void PhysicsWorld::StepOnce() {
 
 void PhysicsWorld::FixedStep() {
     m_inStep = true;
-    Resolve(true);
-    SyncFollowers();
+    SyncTransforms();  // resolves only when something structural changed
     for (Rigidbody* rb : m_dynamicOrder) {
         btRigidBody* body = rb->m_body.get();
         body->setGravity(rb->m_useGravity ? bt::ToBt(m_gravity) : btVector3(0, 0, 0));

@@ -111,6 +111,8 @@ private:
     };
 
     void Resolve(bool reattach);
+    /// Drops the empty slots that removal left in the collider and body lists (order kept).
+    void Compact();
     void SyncFollowers();
     void AddFollower(Collider* c, int group);
     void RemoveFollower(Collider* c);
@@ -141,8 +143,13 @@ private:
 
     Engine& m_engine;
     std::unique_ptr<PhysicsWorldImpl> m;
+    // Registered colliders and bodies in registration order; removal empties a slot (nullptr)
+    // in constant time and Compact() closes the gaps once, before the next use of the lists.
     std::vector<Collider*> m_colliders;
     std::vector<Rigidbody*> m_bodies;
+    bool m_haveGaps = false;
+    bool m_bodyRemoved = false;
+    uint64_t m_resolvedHierarchy = UINT64_MAX;  // the engine's hierarchy version at the last resolve  // a body left: every collider's attachment is found again
     std::vector<Rigidbody*> m_dynamicOrder;  // simulated bodies, parents before children
     std::vector<Pair> m_touching;            // pairs touching after the last step, sorted
     std::vector<Pair> m_touchingNext;

@@ -83,6 +83,8 @@ private:
     std::unique_ptr<btCompoundShape> m_compound;
     std::unique_ptr<btRigidBody> m_body;
     std::vector<Collider*> m_children;  // compound child i is m_children[i]
+    std::vector<Collider*> m_pendingChildren;  // the colliders it should move, found by the last resolve
+    size_t m_worldIndex = 0;            // its slot in the world's body list
     bool m_inWorld = false;
     bool m_hasShape = false;            // m_compound has children (else the body collides with nothing)
     float m_builtMass = -1.0f;

@@ -145,4 +145,8 @@ Color OffscreenContext::PixelAt(const std::vector<uint8_t>& rgba, int width, int
     return Color::FromBytes(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]);
 }
 
+void OffscreenContext::FinishFrame() {
+    if (m_ok) glFinish();
+}
+
 }  // namespace engine

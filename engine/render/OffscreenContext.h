@@ -33,6 +33,10 @@ public:
 
     /// Makes the context current on this thread, binds its framebuffer and declares it.
     void MakeCurrent();
+    /// Waits until the GL has finished every command given so far. A headless run calls it once a
+    /// frame: nothing presents its frames, so without a wait the driver's queued work (and its
+    /// memory) grows with every frame drawn ahead of the GL.
+    void FinishFrame();
     /// RGBA bytes, the top row first (as an image file stores them).
     std::vector<uint8_t> ReadPixels() const;
     /// One pixel, x and y in pixels with the origin at the bottom left.

@@ -6,20 +6,44 @@
 
 namespace engine {
 namespace {
-std::vector<RendererComponent*>& Registry() {
-    static std::vector<RendererComponent*> all;
-    return all;
+// Live renderers in creation order. A destroyed one empties its slot in constant time (a stage
+// unload destroys thousands); the gaps are closed, order kept, when the list is next read.
+struct RendererRegistry {
+    std::vector<RendererComponent*> all;
+    bool haveGaps = false;
+};
+RendererRegistry& Registry() {
+    static RendererRegistry registry;
+    return registry;
 }
 }  // namespace
 
-RendererComponent::RendererComponent(RendererKind kind) : m_kind(kind) { Registry().push_back(this); }
-
-RendererComponent::~RendererComponent() {
-    auto& all = Registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+RendererComponent::RendererComponent(RendererKind kind) : m_kind(kind) {
+    auto& r = Registry();
+    m_registryIndex = r.all.size();
+    r.all.push_back(this);
 }
 
-const std::vector<RendererComponent*>& RendererComponent::All() { return Registry(); }
+RendererComponent::~RendererComponent() {
+    auto& r = Registry();
+    r.all[m_registryIndex] = nullptr;
+    r.haveGaps = true;
+}
+
+const std::vector<RendererComponent*>& RendererComponent::All() {
+    auto& r = Registry();
+    if (r.haveGaps) {
+        r.haveGaps = false;
+        size_t n = 0;
+        for (RendererComponent* c : r.all)
+            if (c) {
+                c->m_registryIndex = n;
+                r.all[n++] = c;
+            }
+        r.all.resize(n);
+    }
+    return r.all;
+}
 
 MaterialPtr RendererComponent::DefaultMaterial() const {
     static MaterialPtr standard = [] {

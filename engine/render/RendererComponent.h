@@ -52,6 +52,7 @@ protected:
 
 private:
     RendererKind m_kind;
+    size_t m_registryIndex = 0;  // its slot in the list All() returns
     mutable MaterialPtr m_shared;
     mutable std::string m_loadedName;
     MaterialPtr m_instance;

@@ -1,0 +1,83 @@
+// How the frame and the unload grow with the number of player bodies: N copies of the shipped
+// humanoid template (animator, kinematic body and capsule, eleven ragdoll parts each) on the
+// headless simulation stack. Reports the frame cost and the cost of destroying every body (what a
+// retry's stage unload does), each also per body, so linear growth shows as a flat per-body cost.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/host/Host.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "runtime/AllTypes.h"
+
+namespace {
+
+struct Bodies {
+    engine::Host host{engine::HostConfig::Simulation(STRIKE_CONTENT_DIR)};
+    engine::Scene* scene = nullptr;
+
+    explicit Bodies(int n) {
+        std::string error;
+        if (!host.LoadProject(error) || !host.Start(error)) std::fprintf(stderr, "%s\n", error.c_str());
+        scene = host.engine().CreateScene("Bodies");
+        host.engine().SetActiveScene(scene);
+        const int side = 1 + static_cast<int>(std::sqrt(static_cast<double>(n)));
+        for (int i = 0; i < n; ++i)
+            if (engine::SceneObject* o = engine::SceneFiles::InstantiateTemplate("Humanoid"))
+                o->transform()->SetPosition({static_cast<float>(i % side) * 2.0f, 0.0f, static_cast<float>(i / side) * 2.0f});
+        for (int i = 0; i < 10; ++i) host.engine().Frame(1.0f / 60.0f);  // first frames, bodies built
+    }
+};
+
+void Prepare() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    strike::RegisterAllTypes();
+}
+
+void BM_FrameWithBodies(benchmark::State& state) {
+    Prepare();
+    const int n = static_cast<int>(state.range(0));
+    Bodies bodies(n);
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) bodies.host.engine().Frame(1.0f / 60.0f);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["bodies"] = n;
+    state.counters["us_per_body"] = seconds * 1e6 / static_cast<double>(state.iterations()) / n;
+}
+BENCHMARK(BM_FrameWithBodies)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_UnloadBodies(benchmark::State& state) {
+    Prepare();
+    const int n = static_cast<int>(state.range(0));
+    double perBody = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bodies = std::make_unique<Bodies>(n);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        bodies->host.engine().DestroySceneNow(bodies->scene);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        perBody = seconds * 1e6 / n;
+        state.PauseTiming();
+        bodies.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bodies"] = n;
+    state.counters["us_per_body"] = perBody;
+}
+BENCHMARK(BM_UnloadBodies)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
