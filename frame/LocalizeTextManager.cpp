@@ -46,6 +46,11 @@ std::optional<std::string> LocalizeTextManager::Get(std::string_view textKey) co
     return it->second;
 }
 
+const std::string* LocalizeTextManager::Find(std::string_view textKey) const {
+    auto it = m_textBox.find(textKey);
+    return it == m_textBox.end() ? nullptr : &it->second;
+}
+
 bool LocalizeTextManager::ParseTable(std::string_view text, std::map<std::string, std::string, std::less<>>& table,
                                      std::string& duplicateKey) {
     size_t start = 0;

@@ -34,6 +34,8 @@ public:
     void Setup(engine::SystemLanguage lang, bool isAsync);
     /// The text of a key, or nothing when the table has no such key.
     std::optional<std::string> Get(std::string_view textKey) const;
+    /// The text of a key without a copy, or nullptr; valid until the next table is set up.
+    const std::string* Find(std::string_view textKey) const;
     bool IsReady() const { return m_setuped; }
     std::optional<engine::SystemLanguage> language() const { return m_language; }
 

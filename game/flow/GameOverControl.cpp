@@ -46,6 +46,7 @@ void GameOverControl::SetAlpha(engine::Graphic* graphic, float alpha) {
 }
 
 void GameOverControl::OnCreate() {
+    m_reasonScratch.reserve(REASON_ROOM);
     SetAlpha(m_background.get(), 0.0f);
     ShowText(false);
 }
@@ -61,9 +62,11 @@ void GameOverControl::GameOver(LossCause cause, const std::string& takerName, bo
     const char* key = ReasonKey(cause, takerIsKeeper);
     auto* texts = BaseSystem::LocalizeTextManager::Instance();
     if (engine::Text* label = m_reasonText.get(); label && key && texts) {
-        if (std::optional<std::string> text = texts->Get(key)) {
-            if (const size_t at = text->find("{0}"); at != std::string::npos) text->replace(at, 3, takerName);
-            label->SetText(*text);
+        if (const std::string* text = texts->Find(key)) {
+            // Built in a string kept with room to spare, so a lost attempt allocates nothing.
+            m_reasonScratch.assign(*text);
+            if (const size_t at = m_reasonScratch.find("{0}"); at != std::string::npos) m_reasonScratch.replace(at, 3, takerName);
+            label->SetText(m_reasonScratch);
         }
     }
     StartTask(Co_GameOver());

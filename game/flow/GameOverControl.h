@@ -45,4 +45,6 @@ private:
     engine::FrameTask Co_GameOver();
     void ShowText(bool show);
     bool m_isPlaying = false;
+    static constexpr size_t REASON_ROOM = 256;  // bytes kept for the reason line
+    std::string m_reasonScratch;
 };

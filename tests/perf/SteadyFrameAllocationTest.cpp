@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr int WARM_UP_FRAMES = 60;    // the first scene's load and its first frames
 constexpr int SETTLE_AFTER_LOAD = 5;  // frames after a scene load that may still allocate (bindings)
 
 // The distinct call stacks of the counted frames' allocations, with how often each was seen, to
