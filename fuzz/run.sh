@@ -13,6 +13,8 @@ dict=()
 case "$kind" in text|save|savetext) ;; *) dict=(-dict="$here/json.dict") ;; esac
 # Scratch files (the harness writes each input to one) live in memory when the system offers it.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; else export TMPDIR="$work/scratch"; fi
+# Shorter allocation stacks: the sanitizer's bookkeeping per allocation is a large part of a run.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=8"
 TMPDIR="$TMPDIR" "$harness" "${dict[@]}" -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
   -rss_limit_mb=2048 -timeout=20 -max_len=200000 "$@" "$work/corpus" "$work/seeds" > "$work/log.txt" 2>&1
 code=$?

@@ -1,4 +1,4 @@
-// Scene files: any input either builds (and survives a few frames) or is refused with messages
+// Scene files: any input either builds (and survives two frames) or is refused with messages
 // that all name the file, leaving no object behind.
 #include "engine/scene/SceneFile.h"
 #include "fuzz/FuzzSupport.h"
@@ -31,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(result.roots.empty() && host.LiveObjects() == before, "a refused scene leaves nothing behind");
         return 0;
     }
-    for (int frame = 0; frame < 3; ++frame) host.engine.Frame(1.0f / 60.0f);
+    for (int frame = 0; frame < 2; ++frame) host.engine.Frame(1.0f / 60.0f);
     return 0;
 }

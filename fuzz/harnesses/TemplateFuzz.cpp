@@ -51,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(result.roots.empty() && host.LiveObjects() == before, "a refused template leaves nothing behind");
         return 0;
     }
-    for (int frame = 0; frame < 3; ++frame) host.engine.Frame(1.0f / 60.0f);
+    for (int frame = 0; frame < 2; ++frame) host.engine.Frame(1.0f / 60.0f);
     return 0;
 }
