@@ -1,5 +1,6 @@
 #include "fuzz/JsonMutator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -68,7 +69,7 @@ void ReplaceFirst(std::string& text, const std::string& what, const std::string&
 
 }  // namespace
 
-std::string MutateJsonText(const std::string& text, unsigned int seed) {
+std::string MutateJsonText(const std::string& text, unsigned int seed, size_t maxSize) {
     Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) return {};
     Rng rng(seed);
@@ -114,7 +115,10 @@ std::string MutateJsonText(const std::string& text, unsigned int seed) {
             if (node.is_array() && !node.empty()) {
                 static const size_t COUNTS[] = {2, 10, 100, 3000};
                 const Json element = node[Pick(rng, node.size())];
-                for (size_t n = COUNTS[Pick(rng, std::size(COUNTS))]; n > 0; --n) node.push_back(element);
+                // No more copies than the output can hold: a large element copied thousands of
+                // times would take gigabytes before the size check.
+                const size_t room = maxSize / (element.dump().size() + 1);
+                for (size_t n = std::min(COUNTS[Pick(rng, std::size(COUNTS))], room); n > 0; --n) node.push_back(element);
             } else {
                 node = Json::array({node, node});
             }
@@ -137,7 +141,7 @@ std::string MutateJsonText(const std::string& text, unsigned int seed) {
 
 size_t MutateJson(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
     if (seed % 4 != 0) {
-        std::string out = MutateJsonText(std::string(reinterpret_cast<const char*>(data), size), seed);
+        std::string out = MutateJsonText(std::string(reinterpret_cast<const char*>(data), size), seed, maxSize);
         if (!out.empty() && out.size() <= maxSize) {
             std::memcpy(data, out.data(), out.size());
             return out.size();

@@ -15,8 +15,8 @@ namespace strike::fuzz {
 /// Mutates `data` (of `size` bytes, room for `maxSize`) in place; returns the new size.
 size_t MutateJson(uint8_t* data, size_t size, size_t maxSize, unsigned int seed);
 
-/// One structural edit of a JSON text; empty when `text` does not parse.
-std::string MutateJsonText(const std::string& text, unsigned int seed);
+/// One structural edit of a JSON text, kept to about `maxSize` bytes; empty when `text` does not parse.
+std::string MutateJsonText(const std::string& text, unsigned int seed, size_t maxSize);
 
 }  // namespace strike::fuzz
 
