@@ -30,6 +30,10 @@ const char* const KEYS[] = {"objects", "components", "children", "type", "templa
 constexpr const char* RAW_MARKER = "@@strike-raw@@";
 constexpr const char* DUP_MARKER = "@@strike-dup@@";
 constexpr int MAX_COLLECT_DEPTH = 48;
+// The deepest nesting the mutator builds or edits: the JSON library's writer recurses once per
+// level, and far deeper documents overflow the stack (the loaders still get them: libFuzzer's own
+// byte mutations and cross-overs may nest deeper).
+constexpr size_t MAX_TREE_DEPTH = 1000;
 
 size_t Pick(Rng& rng, size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
 
@@ -67,9 +71,31 @@ void ReplaceFirst(std::string& text, const std::string& what, const std::string&
     if (at != std::string::npos) text.replace(at, what.size(), with);
 }
 
+// The deepest bracket nesting of a JSON text, strings skipped; without recursion.
+size_t TextDepth(const std::string& text) {
+    size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
 
 std::string MutateJsonText(const std::string& text, unsigned int seed, size_t maxSize) {
+    const size_t depth = TextDepth(text);
+    if (depth >= MAX_TREE_DEPTH) return {};
     Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) return {};
     Rng rng(seed);
@@ -100,8 +126,8 @@ std::string MutateJsonText(const std::string& text, unsigned int seed, size_t ma
             }
             break;
         case 3: {  // deep nesting, now and then very deep
-            static const size_t DEPTHS[] = {2, 8, 40, 200, 1000, 5000};
-            node = Nest(node, DEPTHS[Pick(rng, std::size(DEPTHS))], Pick(rng, 2) == 0);
+            static const size_t DEPTHS[] = {2, 8, 40, 200, 900};
+            node = Nest(node, std::min(DEPTHS[Pick(rng, std::size(DEPTHS))], MAX_TREE_DEPTH - depth), Pick(rng, 2) == 0);
             break;
         }
         case 4: raw = RAW_NUMBERS[Pick(rng, std::size(RAW_NUMBERS))]; node = RAW_MARKER; break;

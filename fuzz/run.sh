@@ -16,7 +16,7 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; else export 
 # Shorter allocation stacks: the sanitizer's bookkeeping per allocation is a large part of a run.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_context_size=8"
 TMPDIR="$TMPDIR" "$harness" "${dict[@]}" -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
-  -rss_limit_mb=2048 -timeout=20 -max_len=200000 "$@" "$work/corpus" "$work/seeds" > "$work/log.txt" 2>&1
+  -rss_limit_mb=2048 -timeout=20 -max_len=40000 "$@" "$work/corpus" "$work/seeds" > "$work/log.txt" 2>&1
 code=$?
 executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log.txt" | grep -o '[0-9]*$' | tail -1)
 crashes=$(find "$work/artifacts" -type f | wc -l)
