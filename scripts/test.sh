@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with the address and undefined-behaviour sanitizers and runs
 # every test (unit, rendering, end to end, and short smokes of the soak and fuzz jobs); then builds
-# with clang (warnings as errors) and runs its unit tests, and compiles the libraries against libc++.
+# with clang (warnings as errors) and runs its unit tests, compiles the libraries against libc++,
+# and runs each libFuzzer harness (a clang build of its own) a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -32,3 +33,5 @@ cmake -S . -B build/libcxx -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=
 cmake --build build/libcxx -j "$JOBS" --target engine_core engine_physics engine_platform engine_render engine_ui \
       engine_anim engine_host strike_frame strike_util strike_game strike_samples strike_runtime
 ctest --test-dir build/release --output-on-failure -R SteadyFrameAllocations --timeout 600
+# The libFuzzer harnesses (clang build): each runs a short while from its seeds.
+JOBS="$JOBS" scripts/fuzz.sh --smoke
