@@ -18,7 +18,7 @@ KINDS=("$@")
 scripts/install-deps.sh
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSTRIKE_FUZZ=ON -DSTRIKE_TESTS=OFF -DSTRIKE_BENCH=OFF \
-  -DSTRIKE_WERROR=OFF -DGAME_DEBUG=ON >/dev/null
+  -DSTRIKE_WERROR=ON -DGAME_DEBUG=ON >/dev/null
 cmake --build build/fuzz ${JOBS:+-j "$JOBS"} --target fuzz_all
 export SDL_AUDIODRIVER=dummy LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 if [ "$smoke" -eq 1 ]; then
