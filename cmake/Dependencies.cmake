@@ -3,7 +3,13 @@ find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(Freetype REQUIRED)
-find_package(OpenSSL 3 REQUIRED)
+# Mbed TLS's crypto library (AES and Base64 for the save store); Debian's 2.28 has no CMake or
+# pkg-config file, so it is found by its header and library.
+find_path(MBEDTLS_INCLUDE_DIR mbedtls/cipher.h REQUIRED)
+find_library(MBEDCRYPTO_LIBRARY mbedcrypto REQUIRED)
+add_library(Strike::MbedCrypto UNKNOWN IMPORTED)
+set_target_properties(Strike::MbedCrypto PROPERTIES IMPORTED_LOCATION "${MBEDCRYPTO_LIBRARY}"
+                      INTERFACE_INCLUDE_DIRECTORIES "${MBEDTLS_INCLUDE_DIR}")
 find_package(OpenGL REQUIRED COMPONENTS EGL)
 find_package(Threads REQUIRED)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

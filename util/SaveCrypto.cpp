@@ -1,7 +1,8 @@
 #include "util/SaveCrypto.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <mbedtls/base64.h>
+#include <mbedtls/cipher.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -10,10 +11,13 @@
 namespace KestrelLib {
 namespace {
 
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+struct CipherContext {
+    CipherContext() { mbedtls_cipher_init(&ctx); }
+    ~CipherContext() { mbedtls_cipher_free(&ctx); }
+    CipherContext(const CipherContext&) = delete;
+    CipherContext& operator=(const CipherContext&) = delete;
+    mbedtls_cipher_context_t ctx;
 };
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
 const unsigned char* AsBytes(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
@@ -21,20 +25,22 @@ bool IsBase64Char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-// One pass of AES-128-CBC with PKCS#7 padding; `out` is sized to the bytes produced.
+// One pass of AES-128-CBC with PKCS#7 padding (the cipher layer's default for CBC); `out` is
+// sized to the bytes produced. A wrong key or damaged text shows as a padding error.
 bool RunCipher(bool encrypt, std::string_view key, std::string_view iv, const Bytes& in, Bytes& out) {
     if (key.size() != SaveCrypto::KEY_SIZE || iv.size() != SaveCrypto::IV_SIZE) return false;
     if (in.size() > static_cast<size_t>(INT_MAX) - 2 * 16) return false;
-    CipherContext ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) return false;
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, AsBytes(key), AsBytes(iv), encrypt ? 1 : 0) != 1)
-        return false;
+    const mbedtls_cipher_info_t* info = mbedtls_cipher_info_from_type(MBEDTLS_CIPHER_AES_128_CBC);
+    CipherContext c;
+    if (!info || mbedtls_cipher_setup(&c.ctx, info) != 0) return false;
+    if (mbedtls_cipher_setkey(&c.ctx, AsBytes(key), 128, encrypt ? MBEDTLS_ENCRYPT : MBEDTLS_DECRYPT) != 0) return false;
     out.assign(in.size() + 16, 0);
-    int written = 0;
-    int finalWritten = 0;
-    if (EVP_CipherUpdate(ctx.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) != 1) return false;
-    if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &finalWritten) != 1) return false;
-    out.resize(static_cast<size_t>(written + finalWritten));
+    size_t written = 0;
+    if (mbedtls_cipher_crypt(&c.ctx, AsBytes(iv), iv.size(), in.data(), in.size(), out.data(), &written) != 0) {
+        out.clear();
+        return false;
+    }
+    out.resize(written);
     return true;
 }
 
@@ -48,7 +54,7 @@ std::string SaveCrypto::CreatePassword(int count) {
     out.reserve(static_cast<size_t>(count));
     unsigned char pool[64];
     while (out.size() < static_cast<size_t>(count)) {
-        if (RAND_bytes(pool, sizeof pool) != 1) return {};
+        if (getentropy(pool, sizeof pool) != 0) return {};
         for (unsigned char b : pool) {
             if (b >= LIMIT) continue;
             out += PASSWORD_CHARS[b % PASSWORD_CHARS.size()];
@@ -100,11 +106,12 @@ bool SaveCrypto::DecryptAesBase64(std::string_view key, std::string_view base64,
 std::string SaveCrypto::Base64Encode(const Bytes& bytes) {
     if (bytes.empty()) return {};
     if (bytes.size() > static_cast<size_t>(INT_MAX) / 4 * 3 - 3) return {};
-    // EVP_EncodeBlock writes a terminating NUL after the 4 * ceil(n / 3) characters.
+    // The encoder writes a terminating NUL after the 4 * ceil(n / 3) characters.
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
-                                  static_cast<int>(bytes.size()));
-    out.resize(static_cast<size_t>(std::max(n, 0)));
+    size_t n = 0;
+    if (mbedtls_base64_encode(reinterpret_cast<unsigned char*>(out.data()), out.size(), &n, bytes.data(), bytes.size()) != 0)
+        return {};
+    out.resize(n);
     return out;
 }
 
@@ -117,15 +124,15 @@ bool SaveCrypto::Base64Decode(std::string_view text, Bytes& out) {
     if (text.size() >= 2 && text[text.size() - 2] == '=') ++padding;
     for (size_t i = 0; i < text.size() - padding; ++i)
         if (!IsBase64Char(text[i])) return false;
-    // EVP_DecodeBlock counts the padding as output bytes; the strict check above already rejected
-    // white space and line breaks, which it would otherwise treat in its own way.
+    // The strict check above already rejected white space and line breaks, which the decoder
+    // would otherwise skip in its own way.
     out.assign(text.size() / 4 * 3, 0);
-    const int n = EVP_DecodeBlock(out.data(), AsBytes(text), static_cast<int>(text.size()));
-    if (n < 0 || static_cast<size_t>(n) < padding) {
+    size_t n = 0;
+    if (mbedtls_base64_decode(out.data(), out.size(), &n, AsBytes(text), text.size()) != 0) {
         out.clear();
         return false;
     }
-    out.resize(static_cast<size_t>(n) - padding);
+    out.resize(n);
     return true;
 }
 

@@ -1,4 +1,4 @@
-// SaveCrypto: the ciphers of the save file. AES-128 in CBC mode with PKCS#7 padding (OpenSSL),
+// SaveCrypto: the ciphers of the save file. AES-128 in CBC mode with PKCS#7 padding (Mbed TLS),
 // standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks), and IV texts of characters
 // drawn uniformly from a 62-letter alphabet by the system's cryptographic random source.
 //
