@@ -73,7 +73,11 @@ void SystemManager::TickMemoryWindow(float gameFrameTime, int64_t heapBytes) {
 
 int64_t SystemManager::CurrentHeapUse() {
     // Bytes handed out by the allocator and not yet freed; no clean-up is forced.
+#if defined(__GLIBC__)
     struct mallinfo2 info = mallinfo2();
+#else
+    struct mallinfo info = mallinfo();  // the browser's allocator has only the older form
+#endif
     return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 

@@ -1,5 +1,7 @@
 #include "util/LocalSaveData.h"
 
+#include "engine/core/FloatChars.h"
+
 #include <charconv>
 #include <filesystem>
 #include <system_error>
@@ -119,7 +121,7 @@ void LocalSaveData::SetInt(const std::string& key, int value) { SetString(key, s
 
 void LocalSaveData::SetFloat(const std::string& key, float value) {
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
+    auto [end, ec] = engine::FloatToChars(buffer, buffer + sizeof buffer, value, 7);
     if (ec != std::errc()) return;
     SetString(key, std::string(buffer, end));
 }

@@ -21,7 +21,7 @@
 // task reads as not running.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <memory>
