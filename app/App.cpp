@@ -6,6 +6,10 @@
 #include <fstream>
 #include <iostream>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Engine.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/Log.h"
@@ -314,7 +318,15 @@ int App::Start(const char* argv0) {
 float App::NextFrameInterval() {
     // The first frame is a nominal step: start-up time is not game time.
     engine::SdlDevice* window = m_host->window();
+#if defined(__EMSCRIPTEN__)
+    // The browser calls each frame when it is due: measure the interval, never wait.
+    const double now = emscripten_get_now() / 1000.0;
+    float interval = m_lastFrameSeconds > 0 ? static_cast<float>(now - m_lastFrameSeconds) : 1.0f / 60.0f;
+    m_lastFrameSeconds = now;
+    if (!window) interval = 1.0f / 60.0f;
+#else
     float interval = window ? window->WaitForNextFrame() : 1.0f / 60.0f;
+#endif
     return m_frame == 1 ? 1.0f / 60.0f : interval;
 }
 

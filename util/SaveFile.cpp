@@ -1,5 +1,7 @@
 #include "util/SaveFile.h"
 
+#include "engine/platform/PersistentStorage.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -250,6 +252,7 @@ bool SaveFile::Write(const std::string& path, std::string_view key, const SaveEn
         return false;
     }
     SyncFolderOf(path);
+    engine::PersistentStorage::Flush();  // the browser keeps files in memory until flushed
     return true;
 }
 
