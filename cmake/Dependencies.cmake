@@ -1,4 +1,8 @@
 # Third-party libraries, all from Debian's packages (scripts/install-deps.sh installs them).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)

@@ -19,6 +19,15 @@ cmake --build build/asan -j "$JOBS"
 # steady-frame allocation count runs there (the sanitizers allocate on purpose).
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKE_TESTS=ON -DSTRIKE_BENCH=OFF >/dev/null
 cmake --build build/release -j "$JOBS" --target strikeline test_perf
+# The browser build, played in headless Chromium with touch (scripts/web.sh installs its tools).
+if [ "${STRIKE_SKIP_WEB:-0}" != 1 ]; then
+  web_start=$SECONDS
+  scripts/web.sh --build-only
+  (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+  STRIKE_SAVETOOL="$PWD/build/asan/tools/savetool" STRIKE_CONTENT_DIR="$PWD/content" \
+    node tests/web/browser-test.mjs build/web
+  echo "browser build and tests: $((SECONDS - web_start)) s"
+fi
 ctest --test-dir build/asan --output-on-failure -j "$JOBS" --timeout 600
 # The same code under clang, the compiler of the phone and browser toolchains, warnings as errors:
 # everything builds and the unit tests run (the end-to-end runs are the sanitizer build's). The

@@ -1,7 +1,9 @@
 #include "engine/render/OffscreenContext.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#endif
 
 #include <cstring>
 
@@ -9,6 +11,18 @@
 #include "engine/platform/RenderContext.h"
 
 namespace engine {
+
+#if defined(__EMSCRIPTEN__)
+
+// The browser has no EGL pbuffers or surfaceless contexts: only the page's canvas draws.
+OffscreenContext::OffscreenContext(int width, int height) : m_width(width), m_height(height) {
+    m_error = "the browser has no offscreen GL contexts";
+}
+OffscreenContext::~OffscreenContext() = default;
+void OffscreenContext::MakeCurrent() {}
+
+#else
+
 namespace {
 
 // The display is shared by every offscreen context of the process and never terminated:
@@ -123,6 +137,8 @@ void OffscreenContext::MakeCurrent() {
     RenderContext::SetCurrent(m_fbo, m_width, m_height);
     RenderContext::BindDefaultFramebuffer();
 }
+
+#endif
 
 std::vector<uint8_t> OffscreenContext::ReadPixels() const {
     std::vector<uint8_t> out;

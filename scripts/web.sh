@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Builds Strikeline for the browser (WebAssembly + WebGL 2) and serves it on localhost.
+#
+#   scripts/web.sh               build, then serve build/web/ and print the address
+#   scripts/web.sh --build-only  build only (for the test command)
+#
+# Installs what is missing (Debian's emscripten, chromium, fonttools and the sources of the
+# libraries the game links), builds those libraries once with emcmake into build/web-deps/
+# (kept between runs), then the game into build/web/: our page, strikeline.js, strikeline.wasm
+# and strikeline.data (the content package, fonts cut down to the glyphs the game shows).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT="$PWD"
+
+BUILD_ONLY=0
+PORT="${STRIKE_WEB_PORT:-8080}"
+for arg in "$@"; do
+  case "$arg" in
+    --build-only) BUILD_ONLY=1 ;;
+    --port=*) PORT="${arg#--port=}" ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    *) echo "web.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
+
+DEPS="$ROOT/build/web-deps"
+SRC="$DEPS/src"
+PREFIX="$DEPS/prefix"
+OUT="$ROOT/build/web"
+JOBS="${STRIKE_WEB_JOBS:-$(nproc)}"
+# emscripten's optimising link runs Debian's acorn through node.
+export NODE_PATH=/usr/share/nodejs
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
+install_tools() {
+  local missing=()
+  for p in emscripten chromium fonttools dpkg-dev nodejs npm; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  # npm may come with a nodejs that is not Debian's; what counts is that the commands exist.
+  if command -v node >/dev/null && command -v npm >/dev/null; then
+    local keep=()
+    for p in "${missing[@]}"; do [ "$p" = nodejs ] || [ "$p" = npm ] || keep+=("$p"); done
+    missing=("${keep[@]}")
+  fi
+  if ! grep -rqs '^Types: deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    echo "web.sh: adding Debian's source packages to apt"
+    $SUDO tee /etc/apt/sources.list.d/strikeline-src.sources >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    missing+=("")  # forces the apt-get update below
+  fi
+  if [ ${#missing[@]} -gt 0 ]; then
+    $SUDO apt-get update -qq
+    local real=()
+    for p in "${missing[@]}"; do [ -n "$p" ] && real+=("$p"); done
+    if [ ${#real[@]} -gt 0 ]; then
+      echo "web.sh: installing ${real[*]}"
+      DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${real[@]}" >/dev/null
+    fi
+  fi
+}
+
+# fetch_source PACKAGE: unpacks Debian's source package under $SRC (once); prints its folder.
+fetch_source() {
+  local pkg="$1" dir
+  mkdir -p "$SRC"
+  dir="$(find "$SRC" -maxdepth 1 -type d -name "${pkg#lib}-[0-9]*" -o -maxdepth 1 -type d -name "${pkg}-[0-9]*" | head -n1)"
+  if [ -z "$dir" ]; then
+    (cd "$SRC" && apt-get source -qq "$pkg" >/dev/null 2>&1)
+    dir="$(find "$SRC" -maxdepth 1 -type d -name "${pkg#lib}-[0-9]*" -o -maxdepth 1 -type d -name "${pkg}-[0-9]*" | head -n1)"
+  fi
+  [ -n "$dir" ] || { echo "web.sh: no source for $pkg" >&2; exit 1; }
+  echo "$dir"
+}
+
+# cmake_lib NAME SOURCE_DIR OPTIONS...: configures, builds and installs into $PREFIX (once).
+cmake_lib() {
+  local name="$1" dir="$2"
+  shift 2
+  [ -f "$DEPS/stamps/$name" ] && return 0
+  echo "web.sh: building $name for the browser"
+  local start=$SECONDS
+  emcmake cmake -S "$dir" -B "$DEPS/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" >"$DEPS/logs/$name.log" 2>&1
+  cmake --build "$DEPS/build/$name" -j "$JOBS" >>"$DEPS/logs/$name.log" 2>&1
+  cmake --install "$DEPS/build/$name" >>"$DEPS/logs/$name.log" 2>&1
+  mkdir -p "$DEPS/stamps" && touch "$DEPS/stamps/$name"
+  echo "web.sh:   $name done in $((SECONDS - start)) s"
+}
+
+build_libraries() {
+  mkdir -p "$DEPS/logs" "$PREFIX/include" "$PREFIX/lib"
+  cmake_lib sdl2 "$(fetch_source libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  cmake_lib bullet "$(fetch_source bullet)" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET2_DEMOS=OFF \
+    -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
+    -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
+  cmake_lib freetype "$(fetch_source freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake_lib mbedtls "$(fetch_source mbedtls)" -DENABLE_PROGRAMS=OFF -DENABLE_TESTING=OFF \
+    -DUSE_SHARED_MBEDTLS_LIBRARY=OFF -DUSE_STATIC_MBEDTLS_LIBRARY=ON
+  # Dear ImGui has no build of its own: its four core files make the library.
+  if [ ! -f "$DEPS/stamps/imgui" ]; then
+    local dir
+    dir="$(fetch_source imgui)"
+    echo "web.sh: building imgui for the browser"
+    mkdir -p "$DEPS/build/imgui" "$PREFIX/include/imgui"
+    for f in imgui imgui_draw imgui_tables imgui_widgets; do
+      em++ -O2 -std=c++17 -c "$dir/$f.cpp" -o "$DEPS/build/imgui/$f.o"
+    done
+    emar rcs "$PREFIX/lib/libimgui.a" "$DEPS/build/imgui/"*.o
+    cp "$dir"/imgui.h "$dir"/imconfig.h "$dir"/imgui_internal.h "$dir"/imstb_*.h "$PREFIX/include/imgui/"
+    touch "$DEPS/stamps/imgui"
+  fi
+  # Header-only libraries: Debian's own headers are their whole source.
+  if [ ! -f "$DEPS/stamps/headers" ]; then
+    mkdir -p "$PREFIX/include/stb"
+    cp -r /usr/include/nlohmann "$PREFIX/include/"
+    cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$PREFIX/include/stb/"
+    touch "$DEPS/stamps/headers"
+  fi
+}
+
+build_game() {
+  local fonts="$ROOT/build/web-fonts" font_dir=/usr/share/fonts/opentype/ipafont-gothic
+  if [ ! -f "$fonts/ipag.ttf" ] || [ -n "$(find "$ROOT/content/resources" -newer "$fonts/ipag.ttf" -print -quit)" ]; then
+    python3 scripts/webfonts.py content "$fonts" "$font_dir/ipag.ttf" "$font_dir/ipagp.ttf"
+  fi
+  emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKE_TESTS=OFF \
+    -DSTRIKE_BENCH=OFF -DSTRIKE_PCH=OFF -DSTRIKE_WERROR=OFF -DSTRIKE_WEB_PREFIX="$PREFIX" -DSTRIKE_WEB_FONTS="$fonts" >/dev/null
+  cmake --build build/web-build -j "$JOBS" --target strikeline
+  mkdir -p "$OUT"
+  cp build/web-build/app/strikeline.js build/web-build/app/strikeline.wasm build/web-build/app/strikeline.data "$OUT/"
+  cp web/index.html "$OUT/index.html"
+  for f in strikeline.wasm strikeline.js strikeline.data; do
+    echo "web.sh: $f $(stat -c %s "$OUT/$f") bytes, $(gzip -9c "$OUT/$f" | wc -c) gzipped"
+  done
+}
+
+install_tools
+build_libraries
+[ "${STRIKE_WEB_LIBS_ONLY:-0}" = 1 ] && exit 0
+build_game
+[ "$BUILD_ONLY" = 1 ] && exit 0
+echo "web.sh: serving build/web at http://localhost:$PORT/ (Ctrl-C stops)"
+cd "$OUT" && exec python3 -m http.server "$PORT" --bind 127.0.0.1
