@@ -25,6 +25,7 @@ if [ "${STRIKE_SKIP_WEB:-0}" != 1 ]; then
   scripts/web.sh --build-only
   (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
   STRIKE_SAVETOOL="$PWD/build/asan/tools/savetool" STRIKE_CONTENT_DIR="$PWD/content" \
+    STRIKE_DESKTOP_BINARY="$PWD/build/release/app/strikeline" \
     node tests/web/browser-test.mjs build/web
   echo "browser build and tests: $((SECONDS - web_start)) s"
 fi

@@ -4,7 +4,8 @@
 //   node tests/web/browser-test.mjs [WEB_DIR]      (default: build/web)
 //
 // Cases: the autoplayer scores a goal; a touch drag passes to the second attacker; a save
-// survives a reload; a screenshot's regions show the pitch, the players and the HUD. Prints one
+// survives a reload; a screenshot's regions show the pitch, the players and the HUD; a headless
+// fixed-step run gives the desktop build's events frame for frame. Prints one
 // line per case and "N passed, N failed" at the end; exits 1 on any failure.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -188,6 +189,31 @@ test('a screenshot shows the pitch, the players and the HUD', async ({ browser, 
   if (receiver < 0.002) throw new Error('no second attacker up the pitch');
   if (label < 0.01) throw new Error('no stage label at the top');
   if (gauge < 0.1) throw new Error('no power gauge at the bottom');
+});
+
+test('a fixed-step run gives the desktop events frame for frame', async ({ browser, base }) => {
+  // Headless in both: no drawing, 1/60 s steps, the autoplayer; the same content and code must
+  // reach the same moments on the same frames.
+  const desktop = process.env.STRIKE_DESKTOP_BINARY;
+  if (!desktop) throw new Error('STRIKE_DESKTOP_BINARY (the desktop strikeline) is not set');
+  const { execFileSync } = await import('node:child_process');
+  const dir = fs.mkdtempSync(path.join(shotDir, '..', 'web-desktop-'));
+  execFileSync(desktop, ['--headless', '--autoplay', '--frames', '800', '--content', process.env.STRIKE_CONTENT_DIR,
+                         '--data-dir', path.join(dir, 'data'), '--events', path.join(dir, 'events.jsonl')], { stdio: 'ignore' });
+  const want = fs.readFileSync(path.join(dir, 'events.jsonl'), 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l));
+  fs.rmSync(dir, { recursive: true, force: true });
+  const context = await browser.createBrowserContext();
+  const page = await openGame(context, base, 'headless&autoplay&frames=800&events');
+  await page.waitForFunction(() => window.strikeExit !== null, { timeout: 120000, polling: 250 });
+  const got = await page.evaluate(() => ({ events: window.strikeEvents, exit: window.strikeExit }));
+  await context.close();
+  const key = (e) => JSON.stringify(Object.keys(e).sort().map((k) => [k, e[k]]));
+  console.log(`  ${want.length} desktop events, ${got.events.length} in the browser, exit ${got.exit}`);
+  if (got.exit !== 0) throw new Error('the browser run ended with ' + got.exit);
+  if (!want.some((e) => e.event === 'goal')) throw new Error('the desktop reference run scored no goal');
+  for (let i = 0; i < Math.max(want.length, got.events.length); ++i)
+    if (!want[i] || !got.events[i] || key(want[i]) !== key(got.events[i]))
+      throw new Error(`event ${i} differs: desktop ${JSON.stringify(want[i])}, browser ${JSON.stringify(got.events[i])}`);
 });
 
 const server = await serve(webDir);
