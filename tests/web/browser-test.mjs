@@ -177,12 +177,12 @@ test('a screenshot shows the pitch, the players and the HUD', async ({ browser, 
   if (img.width !== PHONE.width * PHONE.deviceScaleFactor) throw new Error(`screenshot ${img.width} px wide: not at the device's pixel ratio`);
   // The pitch's green below the kicker; the attackers' blue shirts (darker than the sky) where
   // the kicker and the next attacker stand; the stage label at the top and the power gauge's
-  // orange at the bottom.
+  // dark bar at the bottom (empty before the first kick).
   const green = share(img, [0, 0.84, 1, 0.9], (r, g, b) => g > r + 20 && g > b + 20);
   const kicker = share(img, [0.45, 0.7, 0.7, 0.82], (r, g, b) => b > 170 && r < 80 && g < 130);
   const receiver = share(img, [0.35, 0.44, 0.55, 0.56], (r, g, b) => b > 170 && r < 80 && g < 130);
   const label = share(img, [0.2, 0.02, 0.8, 0.08], (r, g, b) => r > 220 && g > 220 && b > 220);
-  const gauge = share(img, [0.2, 0.9, 0.8, 0.94], (r, g, b) => r > 200 && g > 60 && g < 170 && b < 90);
+  const gauge = share(img, [0.23, 0.91, 0.77, 0.935], (r, g, b) => r < 70 && g < 90 && b < 80 && g > r);
   console.log(`  pitch ${green.toFixed(3)}, kicker ${kicker.toFixed(3)}, receiver ${receiver.toFixed(4)}, label ${label.toFixed(3)}, gauge ${gauge.toFixed(3)}`);
   if (green < 0.6) throw new Error('no pitch below the kicker');
   if (kicker < 0.02) throw new Error('no kicker in a blue shirt at the bottom middle');
