@@ -110,7 +110,9 @@ private:
     int m_frame = 0;        ///< frames run so far (the one running, inside a frame)
     bool m_over = false;
     bool m_contentFailed = false;  ///< headless: content failed to load during play
-    double m_lastFrameSeconds = 0;  ///< browser: when the previous frame began
+#if defined(__EMSCRIPTEN__)
+    double m_lastFrameSeconds = 0;  ///< when the previous frame began
+#endif
     int m_screenshotFailures = 0;
     std::vector<nlohmann::json> m_recorded;
     engine::Vector2 m_lastRecorded{-1, -1};
