@@ -24,6 +24,13 @@ nlohmann::json Line(const AnalyticsReport& r) {
 }
 }  // namespace
 
+// A browser build without threads writes each report at once, on the game thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool WRITER_THREAD = false;
+#else
+constexpr bool WRITER_THREAD = true;
+#endif
+
 AnalyticsService& AnalyticsService::Current() {
     AnalyticsService* installed = EngineServices::Current().analytics;
     return installed ? *installed : DefaultService();
@@ -32,7 +39,7 @@ void AnalyticsService::SetCurrent(AnalyticsService* service) { EngineServices::C
 
 DesktopAnalytics::DesktopAnalytics(std::string folder) : m_folder(std::move(folder)) {
     m_reports.reserve(QUEUE_SIZE);
-    m_writer = std::thread([this] { WriterLoop(); });
+    if (WRITER_THREAD) m_writer = std::thread([this] { WriterLoop(); });
 }
 
 DesktopAnalytics::~DesktopAnalytics() {
@@ -41,7 +48,7 @@ DesktopAnalytics::~DesktopAnalytics() {
         m_stop = true;  // the writer drains the queue before it ends
     }
     m_changed.notify_all();
-    m_writer.join();
+    if (m_writer.joinable()) m_writer.join();
 }
 
 void DesktopAnalytics::SetFolder(std::string folder) {
@@ -66,6 +73,14 @@ void DesktopAnalytics::Record(bool finished, bool levelComplete, double score, s
     if (EventLog::enabled()) {
         AnalyticsReport r{finished ? "level_finished" : "level_start", std::string(levelNumber), p.levelComplete, p.score};
         EventLog::Emit("analytics", Line(r));
+    }
+    if (!WRITER_THREAD) {
+        Write(p);
+        std::unique_lock lock(m_mutex);
+        ++m_queued;
+        ++m_written;
+        WarnOnce(lock);
+        return;
     }
     {
         std::unique_lock lock(m_mutex);
