@@ -100,8 +100,7 @@ void ParticleSystem::Simulate(float dt) {
         if (!m_looping) {
             // Emit the rest of the last cycle, then stop.
             m_emitAccumulator += m_rateOverTime * (m_duration - prev);
-            int n = static_cast<int>(m_emitAccumulator);
-            Emit(n);
+            Emit(TakeDueParticles());
             m_emitting = false;
             return;
         }
@@ -109,9 +108,18 @@ void ParticleSystem::Simulate(float dt) {
         if (m_burstCount > 0) Emit(m_burstCount);
     }
     m_emitAccumulator += m_rateOverTime * dt;
-    int n = static_cast<int>(m_emitAccumulator);
+    Emit(TakeDueParticles());
+}
+
+int ParticleSystem::TakeDueParticles() {
+    // More than the system can hold is never due, so any rate the content sets (even a huge or
+    // non-finite one) gives a count that fits an int.
+    const float cap = static_cast<float>(m_maxParticles > 0 ? m_maxParticles : 0);
+    if (!(m_emitAccumulator >= 0.0f)) m_emitAccumulator = 0.0f;
+    if (m_emitAccumulator > cap) m_emitAccumulator = cap;
+    const int n = static_cast<int>(m_emitAccumulator);
     m_emitAccumulator -= static_cast<float>(n);
-    Emit(n);
+    return n;
 }
 
 Color ParticleSystem::ColorAt(const Particle& p) const { return Color::Lerp(m_startColor, m_endColor, p.age / p.lifetime); }

@@ -73,6 +73,8 @@ protected:
 
 private:
     void Emit(int count);
+    /// Whole particles due from the emission accumulator (kept within 0 .. m_maxParticles).
+    int TakeDueParticles();
     float Random01();
 
     std::vector<Particle> m_particles;
