@@ -1,6 +1,8 @@
 // Line strip geometry and particle emission.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -94,6 +96,19 @@ TEST_F(Particles, OneShotBurstStopsAfterItsDurationAndSameSeedRepeatsTheRun) {
     Vector3 a = run(7), b = run(7), c = run(8);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
+}
+
+TEST_F(Particles, AHugeOrNonFiniteRateFillsTheSystemAndNoMore) {
+    // Such rates overflowed the cast to a particle count (an undefined-behaviour report).
+    for (float rate : {9.2e18f, std::numeric_limits<float>::infinity(), -9.2e18f}) {
+        ParticleSystem* ps = Make();
+        ps->m_maxParticles = 50;
+        ps->m_rateOverTime = rate;
+        Step(3);
+        EXPECT_EQ(ps->particleCount(), rate > 0 ? 50 : 0) << rate;
+        SceneObject::Destroy(ps->sceneObject());
+        Step(1);
+    }
 }
 
 TEST_F(Particles, SimulationFollowsGameTime) {
