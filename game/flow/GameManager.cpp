@@ -91,7 +91,7 @@ engine::FrameTask GameManager::Co_SetupGame() {
         stageNo = data->stageNo;
     }
     if (StageLoader* loader = StageLoader::instance()) {
-        co_await loader->Co_LoadField(0);
+        co_await loader->Co_LoadField(StageLoader::FieldOfStage(stageNo));
         co_await loader->Co_LoadStage(stageNo);
     }
     if (PlayerManager* pm = PlayerManager::instance()) pm->Setup();
@@ -211,7 +211,8 @@ engine::FrameTask GameManager::Co_Next() {
     if (auto* fade = BaseSystem::FadeManager::instance()) co_await fade->Co_FadeOut(LEAVE_FADE_TIME);
     if (GameData* data = GameData::instance()) {
         int next = data->stageNo + 1;
-        data->stageNo = next < m_stageCount ? next : 0;
+        const int count = m_stageCount > 0 ? m_stageCount : StageLoader::StageCount();
+        data->stageNo = next < count ? next : 0;
     }
     if (StageLoader* loader = StageLoader::instance()) loader->ResetGame();
     engine::SceneManager::Current().LoadScene("Game");

@@ -25,7 +25,7 @@ class CharacterBase;
 class GameManager : public engine::Component {
 public:
     // Settings (scene file).
-    int m_stageCount = 1;
+    int m_stageCount = 0;  ///< stages the next-stage flow cycles through; 0: every stage the content has
     int m_testStageNo = -1;
     bool m_isFixedCameraMode = false;
     bool m_isInput3TestMode = false;

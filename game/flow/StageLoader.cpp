@@ -5,6 +5,8 @@
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 
 engine::Ref<StageLoader> StageLoader::sm_instance;
@@ -35,6 +37,23 @@ void StageLoader::OnDestroy() {
 void StageLoader::ResetGame() {
     m_fieldNo = -1;
     m_stageNo = -1;
+}
+
+int StageLoader::StageCount() {
+    const engine::ProjectSettings& project = engine::ProjectSettings::Current();
+    int count = 0;
+    while (project.HasScene(GetStageSceneName(count))) ++count;
+    return count;
+}
+
+int StageLoader::FieldOfStage(int stageNo) {
+    nlohmann::json doc;
+    std::string error;
+    if (!engine::SceneFiles::ReadJsonFile(engine::SceneFiles::ContentPath("scenes/" + GetStageSceneName(stageNo) + ".json"), doc, error))
+        return 0;
+    auto it = doc.is_object() ? doc.find("field") : doc.end();
+    if (it == doc.end() || !it->is_number_integer() || it->get<int>() < 0) return 0;
+    return it->get<int>();
 }
 
 std::string StageLoader::GetFieldSceneName(int no) { return NumberedName("Field_", no); }

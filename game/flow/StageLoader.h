@@ -32,6 +32,13 @@ public:
     engine::FrameTask Co_LoadField(int no);
     engine::FrameTask Co_LoadStage(int no);
 
+    /// Number of stages the game has: Stage_00, Stage_01, ... as long as the project's scene list
+    /// names them without a gap (0 when it names no Stage_00).
+    static int StageCount();
+    /// Pitch number a stage plays on: the stage file's top-level "field" (a whole number from 0),
+    /// or 0 when it names none or the file cannot be read.
+    static int FieldOfStage(int stageNo);
+
     static std::string GetFieldSceneName(int no);
     static std::string GetStageSceneName(int no);
 

@@ -203,3 +203,24 @@ TEST_F(GameManagerTest, NextAdvancesAndWrapsRetryKeepsTheStage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameManagerTest, WithoutAStageCountTheNextStageWrapsAfterTheLastStageTheContentLists) {
+    ProjectSettings s = ProjectSettings::Current();
+    s.scenes.push_back("Stage_03");
+    ProjectSettings::SetCurrent(s);
+    m_scenes->RegisterBuilder("Stage_03", [](Scene*) {});
+    std::vector<int> seen;
+    for (int i = 0; i < 5; ++i) {
+        GameManager* gm = LoadGame();
+        gm->m_stageCount = 0;  // the scene sets none
+        StepUntil([&] { return gm->isPlayingGame(); }, 30);
+        gm->Next();
+        StepUntil([&] { return GameManager::instance() != gm && GameManager::instance() != nullptr; }, 30);
+        seen.push_back(data->stageNo);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0, 1}));
+}
+
+}  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
 #include "engine/core/Log.h"
 #include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneFile.h"
 #include "game/flow/GameData.h"
 #include "game/flow/StageLoader.h"
 #include "tests/support/EngineFixture.h"
@@ -89,6 +93,28 @@ TEST_F(StageLoaderTest, SceneMissingFromTheBuildEndsTheLoadWithAnError) {
     Run(loader->Co_LoadStage(42));
     EXPECT_TRUE(log.Contains("\"Stage_42\" is not in the project's scene list", LogLevel::Error));
     EXPECT_EQ(loader->stageNo(), 42);
+}
+
+// The shipped content: the stage count is every stage file there is, and each stage's pitch is a
+// pitch the project lists (the narrow pitch is used by some stages, the default by the rest).
+TEST_F(StageLoaderTest, ShippedStagesAreCountedFromTheSceneListAndEachNamesAListedPitch) {
+    std::string error;
+    ASSERT_TRUE(ProjectSettings::Load(SceneFiles::ContentPath("project.json"), error)) << error;
+    const int count = StageLoader::StageCount();
+    int files = 0;
+    while (std::ifstream(SceneFiles::ContentPath("scenes/" + StageLoader::GetStageSceneName(files) + ".json")).good()) ++files;
+    EXPECT_EQ(count, files);
+    EXPECT_GE(count, 30);
+    std::set<int> pitches;
+    for (int stage = 0; stage < count; ++stage) {
+        const int field = StageLoader::FieldOfStage(stage);
+        pitches.insert(field);
+        EXPECT_TRUE(ProjectSettings::Current().HasScene(StageLoader::GetFieldSceneName(field))) << StageLoader::GetStageSceneName(stage);
+    }
+    EXPECT_EQ(pitches, (std::set<int>{0, 1}));
+    EXPECT_EQ(StageLoader::FieldOfStage(count), 0) << "a stage without a file plays on pitch 0";
+    ProjectSettings::SetCurrent({});
+    EXPECT_EQ(StageLoader::StageCount(), 0);
 }
 
 }  // namespace
