@@ -223,7 +223,11 @@ private:
             if (m_frame - ReleaseFrame(m_chosen) > 2000) return Finish(false, "the chosen input stalled in the parent's run");
             return true;
         }
+        if (m_result.setUpFrame == 0 && gm && gm->isPlayingGame()) m_result.setUpFrame = m_frame;
         if (!ReadyForTurn()) {
+            if (gm && gm->isGameOver())
+                return Finish(false, "turn " + std::to_string(m_result.turns.size()) +
+                                         ": a defender took the ball before the game took input again");
             if (m_frame > 20000) return Finish(false, "the game never became ready for a turn");
             return true;
         }
@@ -255,11 +259,19 @@ private:
                 continue;
             }
             ++figures.cleared;
-            int score = Robustness(candidates, outcomes, i);
+            // Wide winning regions first; among equals, the pass that is met soonest.
+            int score = Robustness(candidates, outcomes, i) * 1000 - std::min(999, outcomes[i].endFrame - outcomes[i].releaseFrame);
             if (score > bestScore) {
                 bestScore = score;
                 best = static_cast<int>(i);
             }
+        }
+        std::vector<int> receives;
+        for (size_t i = 0; i < candidates.size(); ++i)
+            if (outcomes[i].cleared) receives.push_back(outcomes[i].endFrame - outcomes[i].releaseFrame);
+        if (!receives.empty()) {
+            std::nth_element(receives.begin(), receives.begin() + receives.size() / 2, receives.end());
+            figures.medianReceive = receives[receives.size() / 2];
         }
         figures.tolerance = figures.tried ? static_cast<float>(figures.cleared) / figures.tried : 0.0f;
         if (best < 0) {
@@ -288,7 +300,7 @@ private:
 
     std::vector<Candidate> Candidates() const {
         std::vector<Candidate> list;
-        const int step = m_shot ? std::max(1, m_options.angleStep / 3) : m_options.angleStep;
+        const int step = m_shot ? std::max(1, m_options.angleStep / 4) : m_options.angleStep;
         for (int delay : m_options.delays)
             for (int a = -static_cast<int>(MAX_ANGLE); a <= static_cast<int>(MAX_ANGLE); a += step) {
                 if (m_shot) {
@@ -310,7 +322,7 @@ private:
             float da = std::fabs(c[j].angle - c[i].angle);
             float dp = std::fabs(c[j].power - c[i].power);
             bool sameDelay = c[j].delay == c[i].delay;
-            if (sameDelay && da <= 6.5f && dp <= 0.101f) score += 2;
+            if (sameDelay && da <= 8.5f && dp <= 0.201f) score += 2;
             else if (!sameDelay && da < 0.5f && dp < 0.01f) score += 1;
         }
         return score;
@@ -434,13 +446,14 @@ nlohmann::json SolutionDocument(const SolveOptions& options, const SolveResult& 
         turns.push_back({{"turn", t.turn}, {"shot", t.shot}, {"tried", t.tried}, {"cleared", t.cleared},
                          {"tolerance", std::round(t.tolerance * 1000.0f) / 1000.0f}, {"actFrames", t.actFrames},
                          {"heading", t.angle}, {"power", std::round(t.power * 100.0f) / 100.0f}, {"delay", t.delay},
-                         {"releaseToReceive", t.releaseToReceive}, {"receiver", t.receiver}});
+                         {"releaseToReceive", t.releaseToReceive}, {"medianReceive", t.medianReceive}, {"receiver", t.receiver}});
     }
     nlohmann::json doc = result.script;
     doc["stage"] = options.stage;
     doc["inputMode"] = INPUT_MODE;
     doc["solved"] = result.solved;
     doc["goalFrame"] = result.frames;
+    doc["setUpFrame"] = result.setUpFrame;
     doc["turns"] = turns;
     return doc;
 }

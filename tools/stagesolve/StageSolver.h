@@ -19,11 +19,11 @@ struct SolveOptions {
     int stage = 0;
     int jobs = 4;                 ///< child processes at once
     std::string contentDir;       ///< empty: found next to the executable
-    float passTimeLimit = 3.0f;   ///< seconds of game time from release to receive for a pass to count
+    float passTimeLimit = 2.5f;   ///< seconds of game time from release to receive for a pass to count
     float shotTimeLimit = 5.0f;   ///< seconds from release to goal for a shot to count
-    int angleStep = 3;            ///< degrees between tried headings (shots use a third of it)
-    float powerStep = 0.05f;      ///< power between tried kicks
-    std::vector<int> delays{6, 24, 48};  ///< frames between the turn's first input frame and the press
+    int angleStep = 4;            ///< degrees between tried headings (shots use a quarter of it)
+    float powerStep = 0.1f;       ///< power between tried kicks
+    std::vector<int> delays{6, 30};  ///< frames between the turn's first input frame and the press
     int threatHorizon = 600;      ///< frames an untouched receiver is watched for a defender taking the ball
 };
 
@@ -39,6 +39,7 @@ struct TurnFigures {
     float angle = 0.0f, power = 0.0f;
     int delay = 0;
     int releaseToReceive = -1;   ///< frames from release to the receive (or the goal)
+    int medianReceive = -1;      ///< median of that over every input that cleared the turn
     std::string receiver;
 };
 
@@ -50,6 +51,7 @@ struct SolveResult {
     nlohmann::json script;        ///< { "events": [...] } of the inputs played (whole route or up to the failure)
     double seconds = 0.0;         ///< wall time of the search
     int frames = 0;               ///< frame of the goal (or of the end of the search)
+    int setUpFrame = 0;           ///< first frame after which the stage was set up and on screen
 };
 
 /// Solves one stage. Runs the game in this process; returns when the stage is cleared or a turn has

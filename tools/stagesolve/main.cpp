@@ -22,10 +22,10 @@ const char* USAGE =
     "  --out FILE         write the solution (input script and figures) to FILE\n"
     "  --jobs N           trial processes at once (default 4)\n"
     "  --content DIR      content folder (default: found next to the executable)\n"
-    "  --pass-time S      seconds from release to receive for a pass to count (default 3)\n"
-    "  --angle-step D     degrees between tried headings (default 3; shots try a third of it)\n"
-    "  --power-step P     power between tried kicks (default 0.05)\n"
-    "  --delays A,B,...   frames between the turn's first input frame and the press (default 6,24,48)\n"
+    "  --pass-time S      seconds from release to receive for a pass to count (default 2.5)\n"
+    "  --angle-step D     degrees between tried headings (default 4; shots try a quarter of it)\n"
+    "  --power-step P     power between tried kicks (default 0.1)\n"
+    "  --delays A,B,...   frames between the turn's first input frame and the press (default 6,30)\n"
     "Exit codes: 0 solved, 1 no solution found, 2 bad command line, 3 the solution could not be written.\n";
 
 bool ParseNumber(const char* text, double lo, double hi, double& out) {
@@ -86,11 +86,11 @@ int main(int argc, char** argv) {
     strike::SolveResult result = strike::SolveStage(options);
     std::printf("stage %d: %s in %.1f s (%d trial processes)\n", options.stage,
                 result.solved ? "solved" : "no solution found", result.seconds, options.jobs);
-    std::printf("turn  kind  tried  cleared  tolerance  act(frames)  heading  power  delay  release->receive  receiver\n");
+    std::printf("turn  kind  tried  cleared  tolerance  act(frames)  heading  power  delay  release->receive  median  receiver\n");
     for (const strike::TurnFigures& t : result.turns) {
-        std::printf("%4d  %-4s  %5d  %7d  %9.3f  %11s  %+7.0f  %5.2f  %5d  %16d  %s\n", t.turn, t.shot ? "shot" : "pass",
+        std::printf("%4d  %-4s  %5d  %7d  %9.3f  %11s  %+7.0f  %5.2f  %5d  %16d  %6d  %s\n", t.turn, t.shot ? "shot" : "pass",
                     t.tried, t.cleared, t.tolerance, t.actFrames < 0 ? "no threat" : std::to_string(t.actFrames).c_str(),
-                    t.angle, t.power, t.delay, t.releaseToReceive, t.receiver.c_str());
+                    t.angle, t.power, t.delay, t.releaseToReceive, t.medianReceive, t.receiver.c_str());
     }
     if (!result.solved) {
         std::printf("no solution found: %s\n", result.failure.c_str());
