@@ -4,12 +4,15 @@
 // team-mate (or a point in the goal, for the last attacker) and kicks hard enough for the pass
 // to land near the receiver. On a result screen it taps once the prompt blinks.
 //
+// A stage with a stored solution is played by that solution first (SolutionPlayer).
+//
 // It only produces pointer input (Device::InjectPointer); the game sees what a finger would do.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/core/Math.h"
+#include "runtime/SolutionPlayer.h"
 
 namespace engine {
 class Device;
@@ -26,6 +29,8 @@ public:
     void Update(engine::Device& device);
 
     int turnsPlayed() const { return m_turns; }
+    /// Stages cleared by their stored solution.
+    int solutionGoals() const { return m_solutions.goals(); }
 
     /// A press now would start aiming: the stage is on, the attempt undecided, the active attacker
     /// waits for a press, no camera change runs and the ball is still.
@@ -42,6 +47,7 @@ private:
     engine::Vector2 m_press;
     engine::Vector2 m_drag;
     const void* m_kicker = nullptr;  // attacker that kicked last, to wait for the next turn
+    SolutionPlayer m_solutions;
 };
 
 }  // namespace strike

@@ -1,0 +1,47 @@
+// SolutionPlayer: plays a stage's stored solution (content "solutions/Stage_NN.json", the input
+// script the stage solver wrote) as the autoplayer's first choice. Each time a stage is set up it
+// loads that stage's script and replays its pointer events at the same frames after the set-up as
+// in the solver's run; after two lost attempts in a row on a stage it stands aside for that stage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Device;
+}
+
+namespace strike {
+
+class SolutionPlayer {
+public:
+    /// Called once per frame before the frame runs. True when it drives the pointer this frame
+    /// (a solution is being played), false when the caller should play instead.
+    bool Update(engine::Device& device);
+
+    /// Stages whose solution has been played to a goal.
+    int goals() const { return m_goals; }
+
+private:
+    struct Event {
+        int frame = 0;  ///< frames after the stage's set-up
+        int action = 0; ///< 0 down, 1 move, 2 up
+        engine::Vector2 position;  ///< top-left pixels
+    };
+    bool Load(int stage);
+
+    const void* m_game = nullptr;   // game manager of the attempt being played
+    int m_stage = -1;               // stage of the loaded events
+    int m_lostInARow = 0;
+    bool m_active = false;
+    bool m_counted = false;
+    int m_setUpAt = 0;              // own frame count at the attempt's set-up
+    int m_frame = 0;
+    size_t m_next = 0;
+    std::vector<Event> m_events;
+    int m_goals = 0;
+};
+
+}  // namespace strike
