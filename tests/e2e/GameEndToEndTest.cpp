@@ -98,7 +98,7 @@ TEST(GameEndToEnd, ScriptedPassReachesTheNextAttackerAtShootLevelOne) {
 }
 
 TEST(GameEndToEnd, ScriptedShotScoresAndATapLoadsTheNextStage) {
-    std::string shots = "--screenshot 45:" + Temp("aim.png") + " --screenshot 300:" + Temp("pass.png") + " --screenshot 600:" + Temp("goal.png");
+    std::string shots = "--screenshot 45:" + Temp("aim.png") + " --screenshot 80:" + Temp("pass.png") + " --screenshot 600:" + Temp("goal.png");
     GameRun run = RunGame("shot", "--input-mode 1 --frames 700 --script \"" + Script("shot_stage0.json") + "\" " + shots);
     ASSERT_EQ(run.exitCode, 0);
     const nlohmann::json* goal = run.First("goal");
