@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "app/App.h"
 #include "engine/core/SceneObject.h"
@@ -251,7 +252,7 @@ private:
         if (RunAll(candidates, outcomes)) return true;  // this process is a child now
         figures.tried = static_cast<int>(candidates.size());
         int best = -1;
-        int bestScore = -1;
+        int bestScore = std::numeric_limits<int>::min();
         int nearest = -1;
         for (size_t i = 0; i < candidates.size(); ++i) {
             if (!outcomes[i].cleared) {

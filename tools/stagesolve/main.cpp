@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tools/stagesolve/StageSolver.h"
 
 namespace {
@@ -98,7 +100,22 @@ int main(int argc, char** argv) {
     }
     if (!out.empty()) {
         std::ofstream file(out, std::ios::trunc);
-        file << strike::SolutionDocument(options, result).dump(1) << "\n";
+        // One event or turn a line: short enough to read, and a re-solve shows as a small diff.
+        nlohmann::json doc = strike::SolutionDocument(options, result);
+        file << "{\n";
+        bool first = true;
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            file << (first ? "" : ",\n") << " " << nlohmann::json(it.key()).dump() << ": ";
+            first = false;
+            if (it->is_array()) {
+                file << "[";
+                for (size_t i = 0; i < it->size(); ++i) file << (i ? ",\n  " : "\n  ") << (*it)[i].dump();
+                file << (it->empty() ? "]" : "\n ]");
+            } else {
+                file << it->dump();
+            }
+        }
+        file << "\n}\n";
         if (!file) {
             std::fprintf(stderr, "stagesolve: cannot write %s\n", out.c_str());
             return 3;
