@@ -113,6 +113,8 @@ TEST(ShippedAimLine, ThePassFollowsTheLineAndFirstTouchesWhereTheLineEnds) {
     ShippedGame game({.stage = 0});
     ASSERT_TRUE(game.StartPlay()) << game.error();
     game.game()->m_isInvincible = true;
+    // Nobody takes the ball before it lands: the team-mate would meet this pass in the air.
+    for (auto& p : game.players()->m_playerList) p->m_receiveDistance = 0.0f;
     game.HoldAim(game.center(), {0, 40});
     ShootLine* line = game.game()->shootLine();
     ASSERT_TRUE(line->isShow());

@@ -9,6 +9,7 @@
 #include "game/ball/Ball.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
+#include "game/flow/StageLoader.h"
 #include "tests/support/ShippedGame.h"
 
 namespace strike::test {
@@ -29,7 +30,7 @@ TEST(ShippedStages, EveryStageSetsUpWithTheBallAtTheFirstAttackersFeet) {
         char name[16];
         std::snprintf(name, sizeof name, "Stage_%02d", stage);
         EXPECT_NE(game.scenes().FindScene(name), nullptr);
-        EXPECT_NE(game.scenes().FindScene("Field_00"), nullptr);
+        EXPECT_NE(game.scenes().FindScene(StageLoader::GetFieldSceneName(StageLoader::FieldOfStage(stage))), nullptr);
         Player* first = game.players()->GetPlayer(0);
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(game.players()->activePlayer(), first);
