@@ -19,6 +19,7 @@
 #include "game/ball/CameraControl.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
+#include "game/characters/CharacterBase.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
 #include "game/flow/GameManager.h"
@@ -131,7 +132,7 @@ private:
                              : action == engine::Device::PointerAction::Up   ? "up"
                                                                              : "move";
             m_events.push_back({{"frame", m_frame + 1}, {"action", name},
-                                {"x", std::round(at.x * 10.0f) / 10.0f}, {"y", std::round(at.y * 10.0f) / 10.0f}});
+                                {"x", std::round(static_cast<double>(at.x) * 10.0) / 10.0}, {"y", std::round(static_cast<double>(at.y) * 10.0) / 10.0}});
         }
     }
 
@@ -158,6 +159,15 @@ private:
         return best;
     }
 
+    /// "what (D3 has the ball)" when a defender holds the ball.
+    static std::string LossReason(const char* what) {
+        GameManager* gm = GameManager::instance();
+        Ball* ball = gm ? gm->ball() : nullptr;
+        CharacterBase* holder = ball ? ball->receiveChara() : nullptr;
+        if (!holder || holder->type() != CharaType::Enemy) return what;
+        return std::string(what) + " (" + holder->sceneObject()->name() + " has the ball)";
+    }
+
     // ---- a child: plays one candidate from the copied state and reports ----
     bool ChildFrame() {
         GameManager* gm = GameManager::instance();
@@ -179,12 +189,12 @@ private:
         };
         if (!gm || !pm) return finish(0, "the game went away");
         if (m_candidate.idle) {
-            if (gm->isGameOver()) return finish(0, "taken while idle");
+            if (gm->isGameOver()) return finish(0, LossReason("taken while idle").c_str());
             if (m_frame - m_readyFrame >= m_options.threatHorizon) return finish(1, "kept");
             return true;
         }
         if (gm->isGoal()) return finish(m_shot ? 1 : 0, m_shot ? "goal" : "goal from a pass");
-        if (gm->isGameOver()) return finish(0, "game over");
+        if (gm->isGameOver()) return finish(0, LossReason("game over").c_str());
         if (!m_shot) {
             Player* active = pm->activePlayer();
             if (active && active != m_kicker) {
@@ -228,7 +238,7 @@ private:
         if (!ReadyForTurn()) {
             if (gm && gm->isGameOver())
                 return Finish(false, "turn " + std::to_string(m_result.turns.size()) +
-                                         ": a defender took the ball before the game took input again");
+                                         ": the ball was lost before the game took input again: " + LossReason("game over"));
             if (m_frame > 20000) return Finish(false, "the game never became ready for a turn");
             return true;
         }
@@ -445,8 +455,8 @@ nlohmann::json SolutionDocument(const SolveOptions& options, const SolveResult& 
     nlohmann::json turns = nlohmann::json::array();
     for (const TurnFigures& t : result.turns) {
         turns.push_back({{"turn", t.turn}, {"shot", t.shot}, {"tried", t.tried}, {"cleared", t.cleared},
-                         {"tolerance", std::round(t.tolerance * 1000.0f) / 1000.0f}, {"actFrames", t.actFrames},
-                         {"heading", t.angle}, {"power", std::round(t.power * 100.0f) / 100.0f}, {"delay", t.delay},
+                         {"tolerance", std::round(static_cast<double>(t.tolerance) * 1000.0) / 1000.0}, {"actFrames", t.actFrames},
+                         {"heading", t.angle}, {"power", std::round(static_cast<double>(t.power) * 100.0) / 100.0}, {"delay", t.delay},
                          {"releaseToReceive", t.releaseToReceive}, {"medianReceive", t.medianReceive}, {"receiver", t.receiver}});
     }
     nlohmann::json doc = result.script;
