@@ -28,7 +28,7 @@ namespace strike {
 namespace {
 
 constexpr int INPUT_MODE = 1;
-constexpr float MAX_ANGLE = 60.0f;   // heading at half a screen width of sideways drag
+constexpr float MAX_ANGLE = PlayerManager::HEADING_RANGE_DEGREES;  // heading at half a screen width of drag
 constexpr float PRESS_X = 0.5f;      // press point, as a share of the screen (from the top left)
 constexpr float PRESS_Y = 0.7f;
 constexpr int DRAG_FRAMES = 6;       // frames of drag from the press point to the aim
@@ -77,7 +77,7 @@ private:
         GameManager* gm = GameManager::instance();
         PlayerManager* pm = PlayerManager::instance();
         if (!gm || !pm || !gm->isPlayingGame() || gm->isGameOver() || gm->isGoal()) return false;
-        if (!pm->activePlayer() || !pm->m_state.IsRunning() || pm->isTouch()) return false;
+        if (!pm->activePlayer() || !pm->turn().isRunning() || pm->isTouch()) return false;
         if (CameraControl* cam = CameraControl::instance(); cam && cam->isChangingCamera()) return false;
         if (Ball* ball = gm->ball(); ball && ball->isMoving()) return false;
         return true;
