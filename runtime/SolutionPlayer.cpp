@@ -39,15 +39,20 @@ bool SolutionPlayer::Update(engine::Device& device) {
     ++m_frame;
     GameManager* gm = GameManager::instance();
     StageLoader* loader = StageLoader::instance();
-    if (!gm || !loader || !gm->isPlayingGame()) return false;
+    if (!gm || !loader) return false;
+    if (!gm->isPlayingGame()) {
+        m_settingUp = gm;  // seen before its set-up ends: its frames can be counted from there
+        return false;
+    }
     if (gm != m_game) {
-        // A new attempt has just been set up (in the frame before this one).
+        // A new attempt has just been set up (in the frame before this one). An attempt first seen
+        // already under way is left to the caller: its frames cannot be matched to the solution's.
         m_game = gm;
         m_setUpAt = m_frame - 1;
         m_next = 0;
         m_counted = false;
         if (loader->stageNo() != m_stage) Load(loader->stageNo());
-        m_active = !m_events.empty() && m_lostInARow < GIVE_UP_AFTER;
+        m_active = m_settingUp == gm && !m_events.empty() && m_lostInARow < GIVE_UP_AFTER;
     }
     if (gm->isGoal() || gm->isGameOver()) {
         if (m_active && !m_counted) {

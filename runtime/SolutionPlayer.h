@@ -2,6 +2,7 @@
 // script the stage solver wrote) as the autoplayer's first choice. Each time a stage is set up it
 // loads that stage's script and replays its pointer events at the same frames after the set-up as
 // in the solver's run; after two lost attempts in a row on a stage it stands aside for that stage.
+// An attempt it did not see from its set-up on is left to the caller.
 #pragma once
 
 #include <string>
@@ -33,6 +34,7 @@ private:
     bool Load(int stage);
 
     const void* m_game = nullptr;   // game manager of the attempt being played
+    const void* m_settingUp = nullptr;  // game manager last seen setting up
     int m_stage = -1;               // stage of the loaded events
     int m_lostInARow = 0;
     bool m_active = false;

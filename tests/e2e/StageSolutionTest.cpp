@@ -32,8 +32,8 @@ std::vector<std::string> ShippedStages() {
     return stages;
 }
 
-std::vector<json> RunStage(const std::string& stage, const std::string& args) {
-    const std::string base = ::testing::TempDir() + "/strikeline_solution_" + stage;
+std::vector<json> RunStage(const std::string& stage, const std::string& args, const std::string& run = "replay") {
+    const std::string base = ::testing::TempDir() + "/strikeline_" + run + "_" + stage;
     const std::string events = base + ".jsonl";
     std::string cmd = std::string("\"") + STRIKELINE_BINARY + "\" --headless --content \"" + STRIKE_CONTENT_DIR + "\" --data-dir \"" +
                       base + "_data\" --events \"" + events + "\" --stage " + std::to_string(std::stoi(stage.substr(6))) + " " + args +
@@ -99,7 +99,7 @@ TEST(StageSolutions, AutoplayPlaysThroughEveryStageAndWrapsToTheFirst) {
         frames += solution["goalFrame"].get<int>() - solution["setUpFrame"].get<int>() + 150;  // and the clear screen
     }
     frames += 3000;  // room for a few retries
-    std::vector<json> events = RunStage("Stage_00", "--autoplay --frames " + std::to_string(frames));
+    std::vector<json> events = RunStage("Stage_00", "--autoplay --frames " + std::to_string(frames), "autoplay");
     std::vector<int> setUps;
     int goals = 0, lost = 0;
     for (const json& e : events) {

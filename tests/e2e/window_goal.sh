@@ -68,7 +68,7 @@ kick() {  # kick "X0 Y0 X1 Y1" EVENT
 }
 wait_for '"stage_set_up"' 60
 kick "360 896 360 932" '"pass_received"'   # a medium pass straight to the second attacker
-kick "360 896 62 896" '"goal"'             # the shot, turned toward the far corner
+kick "360 896 420 896" '"goal"'            # the shot, turned a little right, past the keeper
 if [ -n "$SHOT" ]; then
   sleep 1.2
   import -window root "$SHOT" 2>/dev/null || true
