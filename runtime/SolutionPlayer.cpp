@@ -41,7 +41,10 @@ bool SolutionPlayer::Update(engine::Device& device) {
     StageLoader* loader = StageLoader::instance();
     if (!gm || !loader) return false;
     if (!gm->isPlayingGame()) {
-        m_settingUp = gm;  // seen before its set-up ends: its frames can be counted from there
+        // Seen before its set-up ends: its frames can be counted from there. (A new game manager
+        // may sit where the last one was, so the set-up phase, not the address, marks a new attempt.)
+        m_settingUp = gm;
+        m_game = nullptr;
         return false;
     }
     if (gm != m_game) {
