@@ -41,6 +41,19 @@ protected:
         }
         return false;
     }
+    /// A stage places its defenders from the template that carries their components: the setting
+    /// then goes on the first placement of that template, as a stage file sets one. False if none.
+    static bool SetOnFirstPlacement(Json& objects, const std::string& templ, const std::string& type, const std::string& field,
+                                    const Json& value) {
+        for (Json& o : objects) {
+            if (o.value("template", "") == templ) {
+                o["components"].push_back({{"type", type}, {field, value}});
+                return true;
+            }
+            if (o.contains("children") && SetOnFirstPlacement(o["children"], templ, type, field, value)) return true;
+        }
+        return false;
+    }
     engine::SceneFiles::LoadResult Build(const Json& doc) {
         return engine::SceneFiles::Build(*m_engine, m_engine->activeScene(), doc, "scenes/patched.json");
     }
@@ -66,7 +79,8 @@ class ContentPastItsLimits : public ContentLimits, public ::testing::WithParamIn
 TEST_P(ContentPastItsLimits, IsRefusedNamingTheField) {
     const Push& p = GetParam();
     Json doc = Shipped(p.scene);
-    ASSERT_TRUE(SetComponentField(doc["objects"], p.type, p.field, Json::parse(p.value)))
+    ASSERT_TRUE(SetComponentField(doc["objects"], p.type, p.field, Json::parse(p.value)) ||
+                SetOnFirstPlacement(doc["objects"], "Defender", p.type, p.field, Json::parse(p.value)))
         << "the shipped " << p.scene << " has no " << p.type;
     size_t before = m_engine->objects().size();
     auto r = Build(doc);
