@@ -79,7 +79,7 @@ bool AutoPlayer::ComputeDrag(Vector2& drag) const {
 }
 
 void AutoPlayer::Update(engine::Device& device) {
-    if (m_solutions.Update(device)) return;
+    if (m_useSolutions && m_solutions.Update(device)) return;
     const Vector2 screen = device.state().screenSize;
     GameManager* gm = GameManager::instance();
     ++m_frames;

@@ -28,6 +28,10 @@ public:
     /// Called once per frame before the frame runs; injects the pointer action of this frame.
     void Update(engine::Device& device);
 
+    /// With false, plays every stage by its own aiming and never by a stored solution (its own
+    /// aiming loses now and then, so a run goes through kicks, receives, losses and retries).
+    void SetUseSolutions(bool use) { m_useSolutions = use; }
+
     int turnsPlayed() const { return m_turns; }
     /// Stages cleared by their stored solution.
     int solutionGoals() const { return m_solutions.goals(); }
@@ -48,6 +52,7 @@ private:
     engine::Vector2 m_drag;
     const void* m_kicker = nullptr;  // attacker that kicked last, to wait for the next turn
     SolutionPlayer m_solutions;
+    bool m_useSolutions = true;
 };
 
 }  // namespace strike

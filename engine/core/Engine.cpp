@@ -17,6 +17,11 @@ EngineServices& EngineServices::Current() {
     return t_current ? t_current->services() : defaults;
 }
 
+namespace {
+constexpr int TASK_FRAMES_PER_SIZE = 8;
+constexpr std::size_t TASK_FRAME_RESERVE_BYTES = 1024;
+}  // namespace
+
 Engine::Engine() : m_services(std::make_unique<EngineServices>(EngineServices::Current())) {
     m_previous = t_current;
     t_current = this;
@@ -25,6 +30,8 @@ Engine::Engine() : m_services(std::make_unique<EngineServices>(EngineServices::C
     m_pendingFirstFrame.reserve(1024);
     m_pendingSwap.reserve(1024);
     m_destroyedComponents.reserve(256);
+    // A few task frames of every common size, so tasks first started during play reuse memory.
+    FrameTask::ReserveFrames(TASK_FRAMES_PER_SIZE, TASK_FRAME_RESERVE_BYTES);
     auto survive = std::make_unique<Scene>("SurviveLoads");
     survive->m_survive = true;
     m_surviveScene = survive.get();

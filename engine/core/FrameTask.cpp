@@ -1,5 +1,6 @@
 #include "engine/core/FrameTask.h"
 
+#include <algorithm>
 #include <cassert>
 #include <exception>
 #include <string>
@@ -62,6 +63,20 @@ void FrameTask::promise_type::operator delete(void* frame, std::size_t size) noe
     auto* f = static_cast<FreeFrame*>(frame);
     f->next = t_freeFrames[cls];
     t_freeFrames[cls] = f;
+}
+
+void FrameTask::ReserveFrames(int perSize, std::size_t maxBytes) {
+    if (!POOL_FRAMES) return;
+    std::size_t lastClass = std::min(FRAME_CLASSES - 1, maxBytes / FRAME_GRANULE);
+    for (std::size_t cls = 1; cls <= lastClass; ++cls) {
+        int have = 0;
+        for (FreeFrame* f = t_freeFrames[cls]; f; f = f->next) ++have;
+        for (; have < perSize; ++have) {
+            auto* f = static_cast<FreeFrame*>(::operator new(cls * FRAME_GRANULE));
+            f->next = t_freeFrames[cls];
+            t_freeFrames[cls] = f;
+        }
+    }
 }
 
 void FrameTask::promise_type::unhandled_exception() {

@@ -70,6 +70,10 @@ public:
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
     };
+    /// Fills this thread's free lists with `perSize` frames of every pooled size up to `maxBytes`,
+    /// so the first task of a kind started during play (a receive run) takes a kept frame instead
+    /// of allocating. Frames are kept for the thread's life; does nothing where frames are not pooled.
+    static void ReserveFrames(int perSize, std::size_t maxBytes);
     using Handle = std::coroutine_handle<promise_type>;
 
     FrameTask() = default;

@@ -166,6 +166,9 @@ TEST_P(SteadyFrameAllocations, NoFrameOfPlayAllocates) {
     engine::HeadlessDevice& device = *game.host.headless();
     engine::SceneManager& scenes = game.host.scenes();
     strike::AutoPlayer player;
+    // Its own aiming, not the stored solutions: those clear every stage at once and move on to
+    // stages not yet warmed, where this test wants many attempts of one stage.
+    player.SetUseSolutions(false);
     int loadsAtFirstDecision = -1;  // the scene loads when the first attempt was decided
     Seen seen;
     std::vector<int> allocatingFrames, creatingFrames;
