@@ -9,6 +9,7 @@
 #include "engine/physics/BulletBridge.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsMemory.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -266,6 +267,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine), m(std::make_uniqu
     m->world.setDebugDrawer(&m->drawer);
     m->world.getPairCache()->setOverlapFilterCallback(&m->filter);
     m->drawer.sink = &m_debugLine;
+    if (!physics_memory::Installed()) Log::Info("physics: Bullet allocates from the heap (sanitizer build)");
     m_colliders.reserve(256);
     m_bodies.reserve(64);
     m_dynamicOrder.reserve(64);
