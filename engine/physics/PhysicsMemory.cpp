@@ -119,10 +119,10 @@ Pools& ThePools() {
     return *pools;
 }
 
+#ifndef STRIKE_PHYSICS_HEAP
 void* PoolAllocate(std::size_t size, int alignment) { return ThePools().Allocate(size, alignment); }
 void PoolFree(void* memory) { ThePools().Free(memory); }
 
-#ifndef STRIKE_PHYSICS_HEAP
 // Installed while the program starts, before anything can have allocated from Bullet with its
 // default allocator (a block must go back to the allocator it came from).
 const bool g_installed = [] {
