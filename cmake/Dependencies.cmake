@@ -20,6 +20,13 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# SDL_mixer's pkg-config file carries the whole GLib and D-Bus stack's flags; only its library and
+# the SDL headers are needed.
+find_library(SDL2_MIXER_LIBRARY SDL2_mixer REQUIRED)
+find_path(SDL2_MIXER_INCLUDE_DIR SDL_mixer.h PATH_SUFFIXES SDL2 REQUIRED)
+add_library(SDL2_mixer_lib INTERFACE)
+target_link_libraries(SDL2_mixer_lib INTERFACE ${SDL2_MIXER_LIBRARY} SDL2::SDL2)
+target_include_directories(SDL2_mixer_lib SYSTEM INTERFACE ${SDL2_MIXER_INCLUDE_DIR})
 target_link_libraries(PkgConfig::IMGUI INTERFACE SDL2::SDL2 Freetype::Freetype)
 if(STRIKE_TESTS)
   find_package(GTest REQUIRED)

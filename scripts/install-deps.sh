@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang libc++-14-dev libc++abi-14-dev
-  libsdl2-dev libbullet-dev nlohmann-json3-dev libimgui-dev libstb-dev libglm-dev
+  libsdl2-dev libsdl2-mixer-dev libbullet-dev nlohmann-json3-dev libimgui-dev libstb-dev libglm-dev
   libfreetype-dev libmbedtls-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   libgles-dev libegl-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-ipafont-gothic
