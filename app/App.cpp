@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/Log.h"
+#include "engine/audio/MixerAudio.h"
 #include "engine/host/Host.h"
 #include "engine/platform/SdlDevice.h"
 #include "engine/render/OffscreenContext.h"
@@ -22,6 +23,8 @@
 #include "engine/scene/SceneManager.h"
 #include "frame/InitializeSystem.h"
 #include "game/flow/GameData.h"
+#include "game/shell/ShellFeedback.h"
+#include "game/shell/ShellStart.h"
 #include "game/flow/StageLoader.h"
 #include "runtime/AllTypes.h"
 
@@ -39,7 +42,8 @@ std::string App::Usage() {
            "  --help                 show this text and exit\n"
            "  --headless             no window: scripted device, fixed 1/60 s steps, as fast as possible\n"
            "  --frames N             stop after N frames (headless default: 60)\n"
-           "  --scene NAME           scene to open (default: the project's first scene)\n"
+           "  --scene NAME           scene to open (default: the game with --stage, --input-mode or\n"
+           "                         --autoplay, else the project's first scene)\n"
            "  --screenshot F:PATH    write a PNG of frame F (1-based) to PATH; repeatable; works headless\n"
            "  --size WxH             headless screen size in pixels (default 720x1280)\n"
            "  --content DIR          content folder (default: found next to the executable)\n"
@@ -50,6 +54,7 @@ std::string App::Usage() {
            "  --data-dir DIR         persistent data folder (save file, analytics log)\n"
            "  --events FILE|-        write the game's moments as JSON lines (\"-\": standard output)\n"
            "  --record-script FILE   write the run's pointer input as a script for --script\n"
+           "  --mute                 no sound (headless runs are always silent)\n"
            "Exit codes: 0 success, 1 start-up failed (no window or GL context, content, first scene or\n"
            "scene not loadable), 2 bad command line (or a stage the content does not have), 3 a\n"
            "screenshot could not be taken or written, or its frame was never reached, 4 the input\n"
@@ -86,6 +91,8 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
             if (!value(i, "--script", out.script)) return false;
         } else if (a == "--autoplay") {
             out.autoplay = true;
+        } else if (a == "--mute") {
+            out.mute = true;
         } else if (a == "--stage" || a == "--input-mode") {
             if (!value(i, a.c_str(), v)) return false;
             char* end = nullptr;
@@ -137,6 +144,8 @@ App::App(AppOptions options) : m_options(std::move(options)) {}
 
 App::~App() {
     m_host.reset();  // objects, subsystems, engine: the event sink still hears them go
+    ShellFeedback::Uninstall();
+    engine::Audio::SetCurrent(nullptr);
     if (m_eventSink) engine::EventLog::RemoveSink(m_eventSink);
 }
 
@@ -229,6 +238,8 @@ bool App::OpenEventSink() {
 
 std::string App::FirstScene(std::string& error) const {
     if (!m_options.scene.empty()) return m_options.scene;
+    // Options about play go straight to the game scene.
+    if (m_options.stage >= 0 || m_options.inputMode >= 0 || m_options.autoplay) return "Game";
     const std::string& first = engine::ProjectSettings::Current().firstScene;
     std::error_code ec;
     if (first.empty()) error = "the project settings name no first scene (\"firstScene\")";
@@ -295,6 +306,13 @@ int App::Start(const char* argv0) {
     BaseSystem::InitializeSystem::AddStartupStep([] { StageLoader::Create(); });
     BaseSystem::InitializeSystem::AddStartupStep([] { GameData::Create(); });
     BaseSystem::InitializeSystem::RuntimeInitializeApplication();
+    ShellStart::ApplySavedSettings(m_options.inputMode >= 0 || m_options.autoplay);
+    // Sound in a window; a headless run stays silent. Without an audio device the mixer is silent too.
+    if (!m_options.headless) {
+        m_mixer = std::make_unique<engine::MixerAudio>(engine::SceneFiles::ContentPath("sounds"));
+        m_mixer->SetMuted(m_options.mute);
+        engine::Audio::SetCurrent(m_mixer.get());
+    }
     if (GameData* data = GameData::instance()) {
         if (m_options.stage >= 0) data->stageNo = m_options.stage;
         if (m_options.inputMode >= 0) data->inputMode = m_options.inputMode;

@@ -25,6 +25,10 @@ namespace engine {
 class Host;
 }
 
+namespace engine {
+class MixerAudio;
+}
+
 namespace strike {
 
 struct AppOptions {
@@ -43,6 +47,7 @@ struct AppOptions {
     std::string dataDir;         ///< persistent data folder; empty: the user's data folder
     std::string events;          ///< JSON lines of the game's moments: a file, or "-" for standard output
     std::string recordScript;    ///< writes the run's pointer input as an input script
+    bool mute = false;           ///< no sound, whatever the settings say
 };
 
 class App {
@@ -103,6 +108,7 @@ private:
     // The run. The event sink and its file outlive the host: objects report as they go.
     std::ofstream m_eventFile;
     int m_eventSink = 0;
+    std::unique_ptr<engine::MixerAudio> m_mixer;  ///< the sound output of a windowed run
     std::unique_ptr<engine::Host> m_host;
     InputScript m_script;
     AutoPlayer m_autoplayer;

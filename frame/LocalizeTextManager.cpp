@@ -26,6 +26,7 @@ void LocalizeTextManager::OnDestroy() {
 }
 
 void LocalizeTextManager::OnFirstFrame() {
+    if (m_language) return;  // a language was chosen before this first frame
     engine::SystemLanguage lang = engine::SystemLanguage::English;
     if (auto* device = sceneObject()->engine().FindSubsystem<engine::Device>()) lang = device->state().language;
     Setup(lang, false);
@@ -38,6 +39,13 @@ const char* LocalizeTextManager::LanguageName(engine::SystemLanguage lang) {
 void LocalizeTextManager::Setup(engine::SystemLanguage lang, bool isAsync) {
     if (m_language && *m_language == lang) return;
     StartTask(CoSetup(lang, isAsync));
+}
+
+void LocalizeTextManager::ChangeLanguage(engine::SystemLanguage lang) {
+    m_textBox.clear();
+    m_setuped = false;
+    m_language.reset();
+    Setup(lang, false);
 }
 
 std::optional<std::string> LocalizeTextManager::Get(std::string_view textKey) const {

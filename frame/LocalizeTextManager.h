@@ -32,6 +32,9 @@ public:
 
     /// Starts loading the table of `lang` unless that language is the one last started.
     void Setup(engine::SystemLanguage lang, bool isAsync);
+    /// Replaces the table with the one of `lang` (loaded at once); labels filled before keep their
+    /// text. The player's language choice goes through here.
+    void ChangeLanguage(engine::SystemLanguage lang);
     /// The text of a key, or nothing when the table has no such key.
     std::optional<std::string> Get(std::string_view textKey) const;
     /// The text of a key without a copy, or nullptr; valid until the next table is set up.

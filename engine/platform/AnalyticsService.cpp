@@ -57,6 +57,13 @@ void DesktopAnalytics::SetFolder(std::string folder) {
     m_folder = std::move(folder);
 }
 
+void AnalyticsService::ScreenEvent(std::string_view name, const Properties& properties) {
+    if (!EventLog::enabled()) return;
+    nlohmann::json props = nlohmann::json::object();
+    for (const auto& [key, value] : properties) props[key] = value;
+    EventLog::Emit("analytics", {{"kind", std::string(name)}, {"properties", std::move(props)}});
+}
+
 void DesktopAnalytics::LevelStart(std::string_view levelNumber) { Record(false, false, 0.0, levelNumber); }
 
 void DesktopAnalytics::LevelFinished(bool levelComplete, double score, std::string_view levelNumber) {

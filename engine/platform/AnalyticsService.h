@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -31,6 +32,10 @@ public:
     virtual ~AnalyticsService() = default;
     virtual void LevelStart(std::string_view levelNumber) = 0;
     virtual void LevelFinished(bool levelComplete, double score, std::string_view levelNumber) = 0;
+    using Properties = std::vector<std::pair<std::string, std::string>>;
+    /// A screen event ("stage_select_opened", "settings_changed") with text properties; the desktop
+    /// sends it to the event log as {"event": "analytics", "kind": name, "properties": {...}}.
+    virtual void ScreenEvent(std::string_view name, const Properties& properties);
 
     /// The current engine's service (see EngineServices); an in-memory desktop recorder until
     /// one is set.

@@ -1,4 +1,5 @@
 #include "game/ball/Ball.h"
+#include "game/GameCues.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/EventLog.h"
@@ -66,6 +67,7 @@ void Ball::OnUpdate() {
 // ---- Flight ----
 
 void Ball::Shoot(Vector3 velocity) {
+    GameCues::Emit(GameCues::GameCue::Kick);
     if (m_object) m_lastPos = m_currPos = m_object->position();
     m_canSearch = false;
     StartTask(Co_Shoot(velocity, DEFAULT_SPIN_ANGLE, false));
@@ -126,6 +128,7 @@ engine::FrameTask Ball::Co_Shoot(Vector3 velocity, float angle, bool goalFlag) {
                     if (!HitCheck(m_bounceMask, hit)) break;
                     touched = true;
                     lastLayer = hit.layer;
+                    if (hit.layer == m_goalLayer && m_goalLayer >= 0) GameCues::Emit(GameCues::GameCue::FrameHit);
                     if (!isGoal && hit.layer == m_goalLayer && m_goalLayer >= 0) StartGoalCheck();
                     const Vector3 contactCentre = hit.pos + hit.normal * m_radius;
                     const float d1 = Vector3::Distance(m_lastPos, contactCentre);
@@ -223,6 +226,7 @@ bool Ball::BlowEnemy() {
 void Ball::HitEnemy(Enemy* enemy, Vector3 pos) {
     if (!enemy) return;
     enemy->HitBall(pos);
+    GameCues::Emit(GameCues::GameCue::KnockAway);
     if (engine::EventLog::enabled())
         engine::EventLog::Emit("defender_knocked", {{"defender", enemy->sceneObject()->name()}, {"shootLevel", m_shootLevel}});
     if (!m_hitEffectTemplate.empty()) {

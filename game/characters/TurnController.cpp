@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
+#include "game/PlayGate.h"
 #include "game/ball/Ball.h"
 #include "game/ball/CameraControl.h"
 #include "game/ball/ShootLine.h"
@@ -46,7 +47,8 @@ engine::FrameTask TurnController::Co_Idle() {
         CameraControl* cam = CameraControl::instance();
         GameManager* gm = GameManager::instance();
         const bool changing = cam && cam->isChangingCamera();
-        if (!changing && m_players.activePlayer()) {
+        if (PlayGate::IsSuspended()) CancelAim();  // presses belong to a menu: no aim, no kick
+        else if (!changing && m_players.activePlayer()) {
             if (!m_players.isTouch()) {
                 if (engine::Device::Current().GetMouseButton()) {
                     if (gm && !gm->isGameStart()) gm->GameStart();
@@ -67,6 +69,14 @@ engine::FrameTask TurnController::Co_Idle() {
         }
         co_await engine::NextFrame{};
     }
+}
+
+void TurnController::CancelAim() {
+    if (!m_players.isTouch()) return;
+    m_players.EndAim();
+    GameManager* gm = GameManager::instance();
+    if (ShootLine* line = gm ? gm->shootLine() : nullptr) line->SetShow(false);
+    if (gm) gm->SetEnableSlowMotion(false);
 }
 
 engine::FrameTask TurnController::Co_Shoot(Vector3 velocity) {

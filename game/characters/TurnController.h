@@ -50,6 +50,8 @@ public:
 
     /// Stops the turn's tasks and every attacker's actions (at once).
     void EndAction();
+    /// Ends an aim in progress without kicking (the line hides, slow motion ends).
+    void CancelAim();
 
 private:
     enum class ReportKind { Receive, Goal, Loss };

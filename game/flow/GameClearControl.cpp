@@ -1,12 +1,28 @@
 #include "game/flow/GameClearControl.h"
 
+#include <algorithm>
+
 #include "engine/core/Clock.h"
+#include "engine/core/EventLog.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Device.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/ball/Ball.h"
 #include "game/ball/CameraControl.h"
+#include "game/characters/PlayerManager.h"
+#include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/ReviewManager.h"
 #include "game/hud/BlinkImage.h"
+#include "game/shell/GameProgress.h"
+#include "game/shell/PlayShell.h"
+#include "game/shell/ShellNav.h"
+#include "game/shell/ShellUi.h"
+#include "game/shell/StarRule.h"
+
+using ShellUi::Tr;
 
 void GameClearControl::Reflect(engine::TypeBuilder<GameClearControl>& t) {
     t.Field("m_textFadeTime", &GameClearControl::m_textFadeTime)
@@ -23,11 +39,41 @@ void GameClearControl::SetAlpha(engine::Graphic* graphic, float alpha) {
     graphic->SetColor(c);
 }
 
-void GameClearControl::OnCreate() { SetAlpha(m_goalImage.get(), 0.0f); }
+void GameClearControl::OnCreate() {
+    SetAlpha(m_goalImage.get(), 0.0f);
+    // The results' buttons take the player on; the tap-anywhere prompt is not shown.
+    if (BlinkImage* prompt = m_continue.get()) SetAlpha(prompt->sceneObject()->GetComponent<engine::Graphic>(), 0.0f);
+}
 
 void GameClearControl::GameClear() {
     if (m_isPlaying) return;
+    RecordClear();
     StartTask(Co_GameClear());
+}
+
+void GameClearControl::RecordClear() {
+    GameData* data = GameData::instance();
+    m_stage = data ? data->stageNo : 0;
+    GameManager* gm = GameManager::instance();
+    PlayerManager* pm = PlayerManager::instance();
+    Ball* ball = gm ? gm->ball() : nullptr;
+    const int attackers = pm ? static_cast<int>(pm->m_playerList.size()) : 1;
+    const int reached = PlayShell::instance() ? PlayShell::instance()->teamMatesReached() : 0;
+    const int level = ball ? ball->shootLevel() : 0;
+    const int maxLevel = ball ? ball->m_maxLevel : 0;
+    m_stars = StarRule::Stars(attackers, reached, level, maxLevel);
+    m_everyoneTouched = m_stars >= 2;
+    m_fullyCharged = level >= std::min(std::max(attackers - 1, 0), maxLevel);
+    const GameProgress::ClearResult result = GameProgress::RecordClear(m_stage, m_stars, ShellNav::StageCount());
+    m_newBest = result.newBest && !result.firstClear;
+    if (engine::EventLog::enabled())
+        engine::EventLog::Emit("stage_cleared", {{"stage", m_stage}, {"stars", m_stars}, {"firstClear", result.firstClear}});
+    if (result.firstClear && m_stage == REVIEW_STAGE && !GameProgress::ReviewAsked()) {
+        GameProgress::MarkReviewAsked();
+        engine::SceneObject* review = sceneObject()->engine().CreateObject("ReviewManager", sceneObject()->scene());
+        review->AddComponent<ProjectName::ReviewManager>();
+        if (engine::EventLog::enabled()) engine::EventLog::Emit("review_requested", {{"stage", m_stage}});
+    }
 }
 
 engine::FrameTask GameClearControl::Co_GameClear() {
@@ -40,14 +86,48 @@ engine::FrameTask GameClearControl::Co_GameClear() {
     }
     SetAlpha(m_goalImage.get(), 1.0f);
     co_await engine::WaitSeconds{0.5f};
-    if (BlinkImage* prompt = m_continue.get()) prompt->BlinkStart();
-    for (;;) {
-        if (engine::Device::Current().GetMouseButtonDown()) {
-            // Started on the game manager so it outlives this screen's task.
-            if (GameManager* gm = GameManager::instance()) gm->StartTask(gm->Co_Next());
-            m_isPlaying = false;
-            co_return;
-        }
-        co_await engine::NextFrame{};
+    ShowResults();
+}
+
+void GameClearControl::ShowResults() {
+    if (m_results) return;
+    engine::SceneObject* root = sceneObject();
+    if (engine::Graphic* goal = m_goalImage.get())
+        if (engine::RectTransform* rect = goal->rectTransform()) rect->SetAnchoredPosition({0, 470});
+    m_results = ShellUi::AddFill(root, "Results")->sceneObject();
+    engine::SceneObject* panel = ShellUi::AddPanel(m_results, "Panel", {620, 620}, {0, 30}, ShellUi::PANEL, true)->sceneObject();
+    // Panel-local positions: the panel's centre is 30 units above the screen's.
+    std::string heading = Tr("STAGE", "STAGE") + " " + std::to_string(m_stage + 1);
+    if (m_newBest) heading += "  ·  " + Tr("NEW_BEST", "New best!");
+    ShellUi::AddLabel(panel, "Stage", heading, 46, {580, 70}, {0, 265}, m_newBest ? ShellUi::GOLD : ShellUi::TEXT);
+    for (int i = 0; i < GameProgress::MAX_STARS; ++i) {
+        const bool won = i < m_stars;
+        ShellUi::AddLabel(panel, "Star" + std::to_string(i), won ? "\u2605" : "\u2606", i == 1 ? 150 : 120, {190, 170},
+                          {static_cast<float>(i - 1) * 170.0f, i == 1 ? 170.0f : 155.0f}, won ? ShellUi::GOLD : ShellUi::STAR_OFF);
     }
+    auto criterion = [&](const char* name, const char* key, const char* fallback, bool met, float y) {
+        std::string text = std::string(met ? "\u2713 " : "\u2022 ") + Tr(key, fallback);
+        ShellUi::AddLabel(panel, name, text, 28, {560, 40}, {0, y}, met ? ShellUi::TEXT : ShellUi::TEXT_DIM);
+    };
+    criterion("EveryoneTouched", "STAR_EVERYONE", "Every team-mate touched the ball", m_everyoneTouched, 80);
+    criterion("FullCharge", "STAR_CHARGE", "The shot went in fully charged", m_everyoneTouched && m_fullyCharged, 42);
+
+    // "Next" covers the middle of the screen, where a quick tap lands.
+    m_next = ShellButton::Add(panel, "Next", Tr("NEXT", "Next"), {480, 130}, {0, -50}, ShellUi::BUTTON, 54);
+    m_next->SetAction([this] {
+        GameManager* gm = GameManager::instance();
+        if (gm && !m_move.IsRunning()) m_move = gm->StartTask(gm->Co_Next());
+        m_isPlaying = false;
+    });
+    m_retry = ShellButton::Add(panel, "Retry", Tr("RETRY", "Retry"), {230, 104}, {-125, -200}, ShellUi::BUTTON_QUIET, 40);
+    m_retry->SetAction([this] {
+        GameManager* gm = GameManager::instance();
+        if (gm && !m_move.IsRunning()) m_move = gm->StartTask(gm->Co_Retry());
+        m_isPlaying = false;
+    });
+    m_stages = ShellButton::Add(panel, "Stages", Tr("STAGES", "Stages"), {230, 104}, {125, -200}, ShellUi::BUTTON_QUIET, 40);
+    m_stages->SetAction([this] {
+        m_isPlaying = false;
+        ShellNav::Go(this, m_move, ShellNav::STAGE_SELECT);
+    });
 }

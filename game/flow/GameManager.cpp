@@ -10,6 +10,7 @@
 #include "engine/platform/AnalyticsService.h"
 #include "engine/scene/SceneManager.h"
 #include "frame/FadeManager.h"
+#include "game/GameCues.h"
 #include "game/ball/Ball.h"
 #include "game/ball/CameraControl.h"
 #include "game/characters/CharacterBase.h"
@@ -108,6 +109,7 @@ void GameManager::GameStart() {
         start->SetEnable(false);
     }
     m_isGameStart = true;
+    GameCues::Emit(GameCues::GameCue::WhistleStart);
     if (EnemyManager* em = EnemyManager::instance()) em->GameStart();
     std::string level = LevelNumberText();
     if (engine::EventLog::enabled()) engine::EventLog::Emit("play_started", {{"level", level}});
@@ -141,6 +143,7 @@ bool GameManager::ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) {
         const auto* enemy = static_cast<const Enemy*>(chara);
         GameOver(LossCause::DefenderWonBall, chara->sceneObject()->name(), enemy->isGoalKeeper());
     } else if (chara->type() == CharaType::Player) {
+        GameCues::Emit(GameCues::GameCue::PassReceived, chara);
         if (engine::EventLog::enabled()) engine::EventLog::Emit("pass_received", {{"shootLevel", ball->shootLevel()}, {"receiver", chara->sceneObject()->name()}});
         if (PlayerManager* pm = PlayerManager::instance()) pm->ReceivedBall(static_cast<Player*>(chara));
     }
@@ -164,6 +167,7 @@ void GameManager::PlayGameOver(LossCause cause, const std::string& takerName, bo
     m_isEnableHitStop = false;
     m_isGameStart = false;
     m_isGameOver = true;
+    GameCues::Emit(GameCues::GameCue::WhistleEnd);
     ApplyTimeScale();
     SetEnableSlowMotion(false);
     Ball* ball = m_ball.get();
@@ -182,6 +186,7 @@ void GameManager::PlayGoal() {
     if (isAttemptDecided()) return;
     m_isGameStart = false;
     m_isGoal = true;
+    GameCues::Emit(GameCues::GameCue::Goal);
     if (GameClearControl* screen = m_gameClear.get()) screen->GameClear();
     Ball* ball = m_ball.get();
     double score = ball ? ball->shootLevel() : 0;

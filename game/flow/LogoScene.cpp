@@ -3,7 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Math.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/Graphic.h"
 
 namespace Logo {
 
@@ -15,7 +15,7 @@ void LogoScene::OnFirstFrame() { StartTask(CoSequence()); }
 
 void LogoScene::SetImagesAlpha(float alpha) {
     for (auto& image : m_images)
-        if (engine::Image* i = image.get()) i->SetAlpha(alpha);
+        if (engine::Graphic* i = image.get()) i->SetAlpha(alpha);
 }
 
 engine::FrameTask LogoScene::CoFadeImages(float startAlpha, float endAlpha, float span) {

@@ -1,5 +1,5 @@
 // LogoScene: the opening scene. Its logo images fade in together, stay fully visible for a
-// while, fade out, and then the scene "Game" replaces every scene.
+// while, fade out, and then the title scene replaces every scene.
 //
 // The images are made transparent at creation, so no frame shows them before the fade-in. Fades
 // run in game time; each one ends on the first frame after its span with exactly its end alpha.
@@ -13,7 +13,7 @@
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
-class Image;
+class Graphic;
 }
 
 namespace Logo {
@@ -22,9 +22,9 @@ class LogoScene : public engine::Component {
 public:
     static constexpr float FADE_TIME = 1.0f;  ///< length of each fade, seconds
     static constexpr float WAIT_TIME = 3.0f;  ///< time the logos stay fully visible, seconds
-    static constexpr const char* NEXT_SCENE_NAME = "Game";
+    static constexpr const char* NEXT_SCENE_NAME = "Title";
 
-    std::vector<engine::Ref<engine::Image>> m_images;  ///< the logos that fade together (scene setting)
+    std::vector<engine::Ref<engine::Graphic>> m_images;  ///< the logo images and texts that fade together (scene setting)
 
     static void Reflect(engine::TypeBuilder<LogoScene>& t);
 

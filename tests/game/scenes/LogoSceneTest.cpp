@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
 #include "frame/SetLocalize.h"
 #include "game/flow/LogoScene.h"
@@ -29,7 +30,7 @@ protected:
         RegisterUiTypes();
         RegisterLocalizeTypes();
         RegisterSceneFlowTypes();
-        m_scenes->RegisterDocument("Game", Json{{"objects", Json::array()}});
+        m_scenes->RegisterDocument("Title", Json{{"objects", Json::array()}});
     }
     void Load() {
         ASSERT_TRUE(m_scenes->LoadSceneNow("Logo", false));
@@ -37,7 +38,7 @@ protected:
         ASSERT_NE(o, nullptr);
         m_logo = o->GetComponent<Logo::LogoScene>();
         ASSERT_NE(m_logo, nullptr);
-        ASSERT_EQ(m_logo->m_images.size(), 2u);
+        ASSERT_EQ(m_logo->m_images.size(), 5u);
         for (auto& image : m_logo->m_images) ASSERT_NE(image.get(), nullptr);
     }
     /// Alpha shared by the logo images (they fade together).
@@ -50,12 +51,12 @@ protected:
         float alpha;
         double gameTime;
     };
-    /// Frames of `step` seconds until "Game" replaces the logo scene; the alpha after each frame.
+    /// Frames of `step` seconds until "Title" replaces the logo scene; the alpha after each frame.
     std::vector<Sample> RunToGame(float step, int maxFrames = 2000) {
         std::vector<Sample> samples;
-        for (int i = 0; i < maxFrames && !m_scenes->FindScene("Game"); ++i) {
+        for (int i = 0; i < maxFrames && !m_scenes->FindScene("Title"); ++i) {
             Step(1, step);
-            if (m_scenes->FindScene("Game")) break;
+            if (m_scenes->FindScene("Title")) break;
             samples.push_back({Alpha(), m_engine->clock().gameTime()});
         }
         return samples;
@@ -67,8 +68,19 @@ TEST_F(LogoSceneTest, LogosAreTransparentAtCreationBeforeAnyFrame) {
     Load();
     EXPECT_EQ(Alpha(), 0.0f);
     // Colour channels are the images' own; only alpha was touched.
-    Color mark = m_logo->m_images[0]->color();
-    EXPECT_FLOAT_EQ(mark.g, 0.85f);
+    Color inner = m_logo->m_images[1]->color();
+    EXPECT_FLOAT_EQ(inner.g, 0.16f);
+}
+
+TEST_F(LogoSceneTest, ShowsTheGamesNameAndItsBallMark) {
+    Load();
+    bool name = false, mark = false;
+    for (auto& graphic : m_logo->m_images) {
+        if (auto* text = dynamic_cast<Text*>(graphic.get())) name = name || text->text() == "STRIKELINE";
+        if (auto* image = dynamic_cast<Image*>(graphic.get())) mark = mark || image->m_texture == "textures/ball_icon.png";
+    }
+    EXPECT_TRUE(name) << "no fading label carries the game's name";
+    EXPECT_TRUE(mark) << "no fading image carries the ball mark";
 }
 
 TEST_F(LogoSceneTest, FadeInHoldFadeOutThenGameOnExactFrames) {
@@ -83,8 +95,8 @@ TEST_F(LogoSceneTest, FadeInHoldFadeOutThenGameOnExactFrames) {
     };
     ASSERT_EQ(s.size(), expected.size());
     for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(s[i].alpha, expected[i]) << "frame " << i + 1;
-    // The frame after the fade-out's span ends it at 0 and requests "Game"; it is in at that frame's end.
-    EXPECT_NE(m_scenes->FindScene("Game"), nullptr);
+    // The frame after the fade-out's span ends it at 0 and requests "Title"; it is in at that frame's end.
+    EXPECT_NE(m_scenes->FindScene("Title"), nullptr);
     EXPECT_EQ(m_scenes->FindScene("Logo"), nullptr);
     EXPECT_EQ(SceneObject::Find("LogoScene"), nullptr);
 }
@@ -96,7 +108,7 @@ TEST_P(LogoOvershoot, FadesEndOnExactAlphasWhenTheLastFrameOvershoots) {
     const float step = GetParam();
     std::vector<Sample> s = RunToGame(step);
     ASSERT_FALSE(s.empty());
-    ASSERT_NE(m_scenes->FindScene("Game"), nullptr) << "the sequence never handed over";
+    ASSERT_NE(m_scenes->FindScene("Title"), nullptr) << "the sequence never handed over";
     // The images are at exactly 1 for the whole hold, and nothing leaves the 0..1 range.
     size_t firstFull = 0;
     while (firstFull < s.size() && s[firstFull].alpha != 1.0f) ++firstFull;

@@ -1,0 +1,43 @@
+#include "game/shell/ShellNav.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneManager.h"
+#include "frame/FadeManager.h"
+#include "game/flow/GameData.h"
+#include "game/flow/StageLoader.h"
+
+namespace ShellNav {
+
+
+int StageCount() {
+    const engine::ProjectSettings& settings = engine::ProjectSettings::Current();
+    int n = 0;
+    while (settings.HasScene(StageLoader::GetStageSceneName(n))) ++n;
+    return n;
+}
+
+engine::FrameTask Co_Go(std::string scene) {
+    if (auto* fade = BaseSystem::FadeManager::instance()) co_await fade->Co_FadeOut(FADE_TIME);
+    engine::SceneManager::Current().LoadScene(scene);
+}
+
+bool Go(engine::Component* owner, engine::TaskHandle& move, const char* scene) {
+    if (!owner || move.IsRunning()) return false;
+    move = owner->StartTask(Co_Go(scene));
+    return true;
+}
+
+bool PlayStage(engine::Component* owner, engine::TaskHandle& move, int stage) {
+    if (!owner || stage < 0 || move.IsRunning()) return false;
+    if (GameData* data = GameData::instance()) data->stageNo = stage;
+    if (StageLoader* loader = StageLoader::instance()) loader->ResetGame();
+    return Go(owner, move, GAME);
+}
+
+void Reveal() {
+    if (auto* fade = BaseSystem::FadeManager::instance()) fade->FadeIn(FADE_TIME);
+}
+
+}  // namespace ShellNav

@@ -1,0 +1,123 @@
+#include "game/shell/ShellUi.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "frame/LocalizeTextManager.h"
+#include "game/PlayGate.h"
+#include "game/shell/GameProgress.h"
+#include "game/shell/ShellFeedback.h"
+
+namespace ShellUi {
+
+using engine::Vector2;
+
+namespace {
+engine::SceneObject* Child(engine::SceneObject* parent, std::string name) {
+    engine::SceneObject* o = parent->engine().CreateObject(std::move(name), parent->scene());
+    o->SetLayer(parent->layer());
+    o->transform()->SetParent(parent->transform(), false);
+    return o;
+}
+}  // namespace
+
+engine::RectTransform* AddRect(engine::SceneObject* parent, std::string name, Vector2 size, Vector2 position, Vector2 anchor) {
+    engine::SceneObject* o = Child(parent, std::move(name));
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->SetAnchorMin(anchor);
+    rect->SetAnchorMax(anchor);
+    rect->SetPivot(anchor);
+    rect->SetSizeDelta(size);
+    rect->SetAnchoredPosition(position);
+    return rect;
+}
+
+engine::RectTransform* AddFill(engine::SceneObject* parent, std::string name) {
+    engine::SceneObject* o = Child(parent, std::move(name));
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->StretchToParent();
+    return rect;
+}
+
+engine::Image* AddPanel(engine::SceneObject* parent, std::string name, Vector2 size, Vector2 position, engine::Color color,
+                        bool catchesTouches) {
+    engine::RectTransform* rect = AddRect(parent, std::move(name), size, position);
+    auto* image = rect->sceneObject()->AddComponent<engine::Image>();
+    image->SetColor(color);
+    image->SetRaycastTarget(catchesTouches);
+    return image;
+}
+
+engine::Text* AddLabel(engine::SceneObject* parent, std::string name, std::string_view text, int fontSize, Vector2 size,
+                       Vector2 position, engine::Color color, engine::TextAnchor alignment) {
+    engine::RectTransform* rect = AddRect(parent, std::move(name), size, position);
+    auto* label = rect->sceneObject()->AddComponent<engine::Text>();
+    label->SetText(text);
+    label->SetFontSize(fontSize);
+    label->m_alignment = alignment;
+    label->SetColor(color);
+    label->SetRaycastTarget(false);
+    return label;
+}
+
+std::string Tr(std::string_view key, std::string_view fallback) {
+    auto* texts = BaseSystem::LocalizeTextManager::Instance();
+    if (texts && !texts->IsReady() && !texts->language()) {
+        // A screen built before the text manager's first frame: load the player's language now.
+        engine::SystemLanguage device = engine::SystemLanguage::English;
+        if (auto* d = texts->sceneObject()->engine().FindSubsystem<engine::Device>()) device = d->state().language;
+        texts->Setup(GameProgress::Language(device), false);
+    }
+    if (texts)
+        if (auto text = texts->Get(key); text && !text->empty()) return *text;
+    return std::string(fallback.empty() ? key : fallback);
+}
+
+std::string StarText(int stars, int of) {
+    std::string s;
+    for (int i = 0; i < of; ++i) s += i < stars ? "\u2605" : "\u2606";
+    return s;
+}
+
+}  // namespace ShellUi
+
+ShellButton* ShellButton::Add(engine::SceneObject* parent, std::string name, std::string_view label, engine::Vector2 size,
+                              engine::Vector2 position, engine::Color color, int fontSize) {
+    engine::Image* background = ShellUi::AddPanel(parent, name, size, position, color, true);
+    engine::SceneObject* o = background->sceneObject();
+    auto* button = o->AddComponent<ShellButton>();
+    button->m_background = background;
+    button->m_label = ShellUi::AddLabel(o, name + "Label", label, fontSize, size, {0, 0});
+    return button;
+}
+
+void ShellButton::Click() {
+    if (!m_interactable || !enabled()) return;
+    ShellFeedback::Tap();
+    if (m_action) {
+        // The action may destroy this button (a scene change); keep it alive for the call.
+        std::function<void()> action = m_action;
+        action();
+    }
+}
+
+void ShellButton::OnPointerDown(const engine::PointerEvent&) {
+    m_held = true;
+    PlayGate::SetSuspended(PlayGate::Reason::ButtonHeld, true);
+}
+
+void ShellButton::OnPointerUp(const engine::PointerEvent&) {
+    m_held = false;
+    PlayGate::SetSuspended(PlayGate::Reason::ButtonHeld, false);
+}
+
+void ShellButton::OnPointerClick(const engine::PointerEvent&) { Click(); }
+
+void ShellButton::OnDisable() {
+    if (m_held) PlayGate::SetSuspended(PlayGate::Reason::ButtonHeld, false);
+    m_held = false;
+}

@@ -1,0 +1,87 @@
+// ShellUi: the shell screens' building blocks made by code on a canvas: panels, labels and
+// buttons laid out in canvas units of the 720 × 1280 reference canvas, and the shell's colours.
+// Positions are anchored positions from the parent's centre (y up) unless an anchor is given.
+//
+// ShellButton: a press target that runs its action on a click (down and up on it without a
+// drag), after the tap sound. A press on a button never counts as aiming on the pitch.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/UiTypes.h"
+
+namespace engine {
+class Image;
+class RectTransform;
+class SceneObject;
+class Text;
+}  // namespace engine
+
+namespace ShellUi {
+
+// The shell's palette: deep pitch green, chalk white, gold for stars and the highlighted stage.
+inline constexpr engine::Color BACKGROUND{0.04f, 0.16f, 0.10f, 1.0f};
+inline constexpr engine::Color PANEL{0.07f, 0.25f, 0.15f, 0.96f};
+inline constexpr engine::Color BUTTON{0.16f, 0.62f, 0.30f, 1.0f};
+inline constexpr engine::Color BUTTON_QUIET{0.13f, 0.33f, 0.22f, 1.0f};
+inline constexpr engine::Color LOCKED{0.10f, 0.17f, 0.13f, 1.0f};
+inline constexpr engine::Color GOLD{1.0f, 0.80f, 0.20f, 1.0f};
+inline constexpr engine::Color STAR_OFF{0.30f, 0.38f, 0.33f, 1.0f};
+inline constexpr engine::Color TEXT{0.97f, 0.98f, 0.95f, 1.0f};
+inline constexpr engine::Color TEXT_DIM{0.62f, 0.72f, 0.66f, 1.0f};
+inline constexpr engine::Color SHADE{0.0f, 0.0f, 0.0f, 0.55f};
+
+/// A child object with a rectangle of `size` at `position`, anchored and pivoted at `anchor`.
+engine::RectTransform* AddRect(engine::SceneObject* parent, std::string name, engine::Vector2 size,
+                               engine::Vector2 position, engine::Vector2 anchor = {0.5f, 0.5f});
+/// A rectangle that fills its parent.
+engine::RectTransform* AddFill(engine::SceneObject* parent, std::string name);
+/// A plain coloured rectangle; it catches touches only when `catchesTouches`.
+engine::Image* AddPanel(engine::SceneObject* parent, std::string name, engine::Vector2 size, engine::Vector2 position,
+                        engine::Color color, bool catchesTouches = false);
+/// A label that does not catch touches.
+engine::Text* AddLabel(engine::SceneObject* parent, std::string name, std::string_view text, int fontSize,
+                       engine::Vector2 size, engine::Vector2 position, engine::Color color = TEXT,
+                       engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
+
+/// The text of a key in the current language, or `fallback` when the table lacks it.
+std::string Tr(std::string_view key, std::string_view fallback = {});
+
+/// "★★☆" for 2 of 3 stars.
+std::string StarText(int stars, int of = 3);
+
+}  // namespace ShellUi
+
+class ShellButton : public engine::Component, public engine::PointerHandler {
+public:
+    /// Runs after a click; replaced by a later call.
+    void SetAction(std::function<void()> action) { m_action = std::move(action); }
+    /// Clicks do nothing while not interactable (a locked stage).
+    void SetInteractable(bool on) { m_interactable = on; }
+    bool interactable() const { return m_interactable; }
+    /// Runs the action as a click would (tests, keyboard).
+    void Click();
+
+    void OnPointerDown(const engine::PointerEvent& e) override;
+    void OnPointerUp(const engine::PointerEvent& e) override;
+    void OnPointerClick(const engine::PointerEvent& e) override;
+    void OnDisable() override;
+
+    /// A button with a background and a centred label; returns the button.
+    static ShellButton* Add(engine::SceneObject* parent, std::string name, std::string_view label, engine::Vector2 size,
+                            engine::Vector2 position, engine::Color color, int fontSize = 40);
+    engine::Text* label() const { return m_label; }
+    engine::Image* background() const { return m_background; }
+
+private:
+    std::function<void()> m_action;
+    bool m_interactable = true;
+    bool m_held = false;
+    engine::Text* m_label = nullptr;
+    engine::Image* m_background = nullptr;
+};

@@ -1,0 +1,65 @@
+// StageSelect: every stage of the game as a tile in a scrolling grid of three columns: its
+// number, its best stars, locked or open, the next stage to play ringed in gold. A click on an
+// open tile plays that stage; "‹" goes back to the title. The grid follows the game's stage list.
+//
+// The grid scrolls by drags and, when a drag ends, snaps to the nearest row in SNAP_TIME seconds
+// (game time); it opens scrolled to the row of the next stage. Opening reports the analytics
+// screen event "stage_select_opened".
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/FrameTask.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+class RectTransform;
+class ScrollRect;
+}
+class ShellButton;
+
+class StageSelect : public engine::Component {
+public:
+    static constexpr int COLUMNS = 3;
+    static constexpr float TILE_WIDTH = 196.0f;
+    static constexpr float TILE_HEIGHT = 228.0f;
+    static constexpr float GAP = 24.0f;
+    static constexpr float ROW_HEIGHT = TILE_HEIGHT + GAP;  ///< canvas units per row
+    static constexpr float VIEW_HEIGHT = 1000.0f;           ///< visible height of the grid
+    static constexpr float SNAP_TIME = 0.2f;
+
+    engine::Ref<engine::RectTransform> m_root;  ///< the canvas the screen is built on (scene setting)
+
+    static void Reflect(engine::TypeBuilder<StageSelect>& t) { t.Field("m_root", &StageSelect::m_root); }
+
+    int stageCount() const { return m_stageCount; }
+    int highlightedStage() const { return m_highlighted; }
+    /// The tile of a stage, or nullptr.
+    ShellButton* tile(int stage) const;
+    ShellButton* backButton() const { return m_back; }
+    /// How far the grid is scrolled down, canvas units (0 = first row at the top).
+    float scroll() const;
+    /// The furthest the grid can scroll.
+    float maxScroll() const;
+    /// Snaps to the row nearest the current scroll.
+    void SnapToNearestRow();
+    bool isSnapping() const { return m_snap.IsRunning(); }
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+private:
+    void SetScroll(float y);
+    engine::FrameTask Co_Snap(float target);
+
+    int m_stageCount = 0;
+    int m_highlighted = 0;
+    std::vector<ShellButton*> m_tiles;
+    ShellButton* m_back = nullptr;
+    engine::RectTransform* m_content = nullptr;
+    engine::ScrollRect* m_scrollView = nullptr;
+    engine::TaskHandle m_snap;
+    engine::TaskHandle m_move;
+};

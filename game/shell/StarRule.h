@@ -1,0 +1,18 @@
+// StarRule: how many stars a cleared stage earns.
+//
+//   1 star   the ball is in the goal;
+//   2 stars  and every team-mate had the ball before the shot (each attacker after the first
+//            received a pass);
+//   3 stars  and the shot went in fully charged: its shoot level at the goal line was at least
+//            the number of passes the line of attackers needs (attackers - 1, at most the ball's
+//            top level), so no charge was spent knocking defenders away that was not won back.
+#pragma once
+
+namespace StarRule {
+
+/// Stars for a clear, 1 to 3. `attackers`: attackers on the stage; `teamMatesReached`: distinct
+/// attackers other than the first who received a pass; `shootLevelAtGoal`: the ball's level as
+/// it crossed the line; `maxShootLevel`: the ball's top level.
+int Stars(int attackers, int teamMatesReached, int shootLevelAtGoal, int maxShootLevel);
+
+}  // namespace StarRule

@@ -1,0 +1,45 @@
+#include "game/shell/TitleScreen.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/shell/GameProgress.h"
+#include "game/shell/ShellNav.h"
+#include "game/shell/ShellUi.h"
+
+using ShellUi::Tr;
+
+void TitleScreen::OnCreate() {
+    engine::RectTransform* root = m_root.get();
+    if (!root) return;
+    engine::SceneObject* canvas = root->sceneObject();
+    engine::SceneObject* screen = ShellUi::AddFill(canvas, "Title")->sceneObject();
+    engine::Image* background = ShellUi::AddPanel(screen, "Background", {720, 1280}, {0, 0}, ShellUi::BACKGROUND);
+    background->rectTransform()->StretchToParent();
+    engine::Image* stripes = ShellUi::AddPanel(screen, "Stripes", {720, 1280}, {0, 0}, {1, 1, 1, 0.10f});
+    stripes->rectTransform()->StretchToParent();
+    stripes->SetTexture(std::string("textures/pitch_stripes.png"));
+
+    // The mark: a ball on a chalk circle.
+    ShellUi::AddPanel(screen, "MarkRing", {300, 300}, {0, 330}, {1, 1, 1, 0.9f})->SetTexture(std::string("textures/disc.png"));
+    ShellUi::AddPanel(screen, "MarkInner", {262, 262}, {0, 330}, ShellUi::BACKGROUND)->SetTexture(std::string("textures/disc.png"));
+    engine::Image* ball = ShellUi::AddPanel(screen, "MarkBall", {190, 190}, {0, 330}, ShellUi::TEXT);
+    ball->SetTexture(std::string("textures/ball_icon.png"));
+    ball->m_preserveAspect = true;
+
+    ShellUi::AddLabel(screen, "Name", Tr("TITLE", "STRIKELINE"), 104, {700, 130}, {0, 110});
+    ShellUi::AddLabel(screen, "Tagline", Tr("TITLE_TAGLINE", "Pass. Charge. Score."), 36, {700, 60}, {0, 20}, ShellUi::GOLD);
+
+    m_play = ShellButton::Add(screen, "Play", Tr("PLAY", "Play"), {460, 140}, {0, -190}, ShellUi::BUTTON, 60);
+    m_play->SetAction([this] { ShellNav::Go(this, m_move, ShellNav::STAGE_SELECT); });
+    m_settings = ShellButton::Add(screen, "Settings", Tr("SETTINGS", "Settings"), {460, 100}, {0, -340}, ShellUi::BUTTON_QUIET, 42);
+    m_settings->SetAction([this] { ShellNav::Go(this, m_move, ShellNav::SETTINGS); });
+
+    const int stages = ShellNav::StageCount();
+    std::string stars = "\u2605 " + std::to_string(GameProgress::TotalStars(stages)) + " / " +
+                        std::to_string(stages * GameProgress::MAX_STARS);
+    ShellUi::AddLabel(screen, "Stars", stars, 40, {600, 60}, {0, -500}, ShellUi::GOLD);
+}
+
+void TitleScreen::OnFirstFrame() { ShellNav::Reveal(); }

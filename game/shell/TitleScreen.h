@@ -1,0 +1,31 @@
+// TitleScreen: the title: the game's name and mark, "Play" (to the stage select) and
+// "Settings", and the stars won so far. Built by code under m_root (the scene's canvas).
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/FrameTask.h"
+#include "engine/core/Handle.h"
+#include "engine/scene/TypeRegistry.h"
+
+namespace engine {
+class RectTransform;
+}
+class ShellButton;
+
+class TitleScreen : public engine::Component {
+public:
+    engine::Ref<engine::RectTransform> m_root;  ///< the canvas the screen is built on (scene setting)
+
+    static void Reflect(engine::TypeBuilder<TitleScreen>& t) { t.Field("m_root", &TitleScreen::m_root); }
+
+    ShellButton* playButton() const { return m_play; }
+    ShellButton* settingsButton() const { return m_settings; }
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+private:
+    ShellButton* m_play = nullptr;
+    ShellButton* m_settings = nullptr;
+    engine::TaskHandle m_move;
+};
