@@ -24,6 +24,8 @@
 #include "game/flow/StageLoader.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
+#include "game/shell/ShellFeedback.h"
+#include "game/shell/ShellStart.h"
 #include "runtime/AllTypes.h"
 #include "runtime/AutoPlayer.h"
 
@@ -58,7 +60,8 @@ ShippedGame::ShippedGame(Options options) : m_options(options) {
     static int s_count = 0;
     fs::path dataFolder = fs::path(::testing::TempDir()) / ("shipped_game_" + std::to_string(getpid()) + "_" + std::to_string(++s_count));
     std::error_code ec;
-    fs::remove_all(dataFolder, ec);
+    if (m_options.dataFolder.empty()) fs::remove_all(dataFolder, ec);
+    else dataFolder = m_options.dataFolder;  // kept: a restart reads what this game saved
     config.dataFolder = dataFolder.string();
     m_impl = std::make_unique<Impl>(std::move(config));
     engine::SceneFiles::ClearCache();
@@ -83,9 +86,11 @@ ShippedGame::ShippedGame(Options options) : m_options(options) {
         m_error = "GameData was not created at start-up";
         return;
     }
+    ShellStart::ApplySavedSettings(m_options.inputMode >= 0);
     data->stageNo = m_options.stage;
-    data->inputMode = m_options.inputMode;
-    if (!m_impl->host.scenes().LoadSceneNow("Game", false)) m_error = "the scene \"Game\" could not be loaded";
+    if (m_options.inputMode >= 0) data->inputMode = m_options.inputMode;
+    if (!m_impl->host.scenes().LoadSceneNow(m_options.scene, false))
+        m_error = "the scene \"" + m_options.scene + "\" could not be loaded";
 }
 
 ShippedGame::~ShippedGame() {
@@ -93,8 +98,9 @@ ShippedGame::~ShippedGame() {
         fs::path folder = m_impl->host.config().dataFolder;
         m_impl.reset();
         std::error_code ec;
-        fs::remove_all(folder, ec);
+        if (m_options.dataFolder.empty()) fs::remove_all(folder, ec);
     }
+    ShellFeedback::Uninstall();
     BaseSystem::InitializeSystem::ClearStartupSteps();
     if (m_eventSink) engine::EventLog::RemoveSink(m_eventSink);
 }

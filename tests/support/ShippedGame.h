@@ -2,7 +2,8 @@
 //
 // It reads the real content folder, registers every component type of the program, has the host build the
 // program's subsystem stack (device, physics, animation, scenes, UI input, rendering) and the
-// persistent singletons, then loads the scene "Game", which loads the pitch and the chosen stage on
+// persistent singletons (with the saved settings in effect), then loads the scene "Game" (or the
+// first scene asked for), which loads the pitch and the chosen stage on
 // top. Frames advance at a fixed 1/60 s step; pointer input is given in screen pixels from the top
 // left, as in a screenshot. With `render` set the frames are drawn into an offscreen GL target
 // whose pixels a test can read.
@@ -44,6 +45,8 @@ public:
         int inputMode = 1;                 ///< GameData.inputMode (0, 1 or 2; -1 none)
         engine::Vector2 screen{720, 1280}; ///< screen size in pixels
         bool render = false;               ///< draw every frame into an offscreen target
+        std::string scene = "Game";        ///< the first scene ("Logo", "Title", ...: the shell)
+        std::string dataFolder;            ///< save folder kept after the game (a restart); empty: a fresh one, removed
     };
 
     /// Builds the stack and loads "Game" (no frame has run yet); ok() tells whether it worked.

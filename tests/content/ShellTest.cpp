@@ -1,0 +1,362 @@
+// The shell around the stages, played through the shipped scenes: logo, title, stage select,
+// progress and settings in the save store across restarts, a damaged save, pause, the clear
+// screen's stars, the store review, and the sounds and vibrations of a played stage.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "frame/LocalizeTextManager.h"
+#include "game/ball/Ball.h"
+#include "game/ball/ShootLine.h"
+#include "game/characters/PlayerManager.h"
+#include "game/flow/GameClearControl.h"
+#include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
+#include "game/shell/GameProgress.h"
+#include "game/shell/PlayShell.h"
+#include "game/shell/SettingsScreen.h"
+#include "game/shell/ShellFeedback.h"
+#include "game/shell/ShellUi.h"
+#include "game/shell/StageSelect.h"
+#include "game/shell/TitleScreen.h"
+#include "tests/support/ShippedGame.h"
+#include "util/DeviceVibration.h"
+#include "util/RecordingAndroidBridge.h"
+
+namespace fs = std::filesystem;
+using engine::Vector2;
+
+namespace strike::test {
+namespace {
+
+/// A save folder that outlives one game (for restarts), removed at the end of the test.
+struct SaveFolder {
+    fs::path path;
+    explicit SaveFolder(const std::string& name)
+        : path(fs::path(::testing::TempDir()) / ("shell_" + name + "_" + std::to_string(getpid()))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~SaveFolder() { fs::remove_all(path); }
+    std::string str() const { return path.string(); }
+};
+
+template <class T>
+T* FindComponent(ShippedGame& game, const char* object) {
+    engine::SceneObject* o = game.Find(object);
+    return o ? o->GetComponent<T>() : nullptr;
+}
+
+/// Taps the middle of a button with the pointer (screen pixels from the top left).
+void TapButton(ShippedGame& game, ShellButton* button) {
+    ASSERT_NE(button, nullptr);
+    engine::Rect r = button->background()->rectTransform()->worldRect();
+    Vector2 at{r.x + r.width * 0.5f, game.screen().y - (r.y + r.height * 0.5f)};
+    game.Press(at);
+    game.Step();
+    game.Release(at);
+    game.Step();
+}
+
+bool SceneIs(ShippedGame& game, const char* name) { return game.scenes().FindScene(name) != nullptr; }
+
+/// Plays the loaded stage with the autoplayer until the clear screen shows its results.
+GameClearControl* PlayToResults(ShippedGame& game) {
+    game.SetAutoplay(true);
+    GameClearControl* clear = nullptr;
+    game.StepUntil([&] {
+        clear = FindComponent<GameClearControl>(game, "Canvas/GameClear");
+        GameManager* gm = game.game();
+        return (gm && gm->isGameOver()) || (clear && clear->isShowingResults());
+    }, 3000);
+    game.SetAutoplay(false);
+    return clear && clear->isShowingResults() ? clear : nullptr;
+}
+
+TEST(Shell, FirstRunGoesFromLogoToTitleToAStageSelectWithOnlyStageZeroOpen) {
+    ShippedGame game({.scene = "Logo"});
+    ASSERT_TRUE(game.ok()) << game.error();
+    ASSERT_TRUE(game.StepUntil([&] { return SceneIs(game, "Title"); }, 600)) << "the logo never handed over";
+    game.Step(20);  // the title fades in
+    auto* title = FindComponent<TitleScreen>(game, "TitleScreen");
+    ASSERT_NE(title, nullptr);
+    TapButton(game, title->playButton());
+    ASSERT_TRUE(game.StepUntil([&] { return SceneIs(game, "StageSelect"); }, 120)) << "Play did not open the stage select";
+    game.Step(2);
+    auto* select = FindComponent<StageSelect>(game, "StageSelect");
+    ASSERT_NE(select, nullptr);
+    const int shipped = static_cast<int>(ShippedGame::ShippedStages().size());
+    ASSERT_EQ(select->stageCount(), shipped) << "the grid does not follow the stage list";
+    EXPECT_EQ(select->highlightedStage(), 0);
+    for (int i = 0; i < shipped; ++i) EXPECT_EQ(select->tile(i)->interactable(), i == 0) << "stage " << i;
+
+    // A locked tile does nothing; the open one starts stage 0.
+    TapButton(game, select->tile(1));
+    game.Step(30);
+    EXPECT_TRUE(SceneIs(game, "StageSelect"));
+    TapButton(game, select->tile(0));
+    ASSERT_TRUE(game.StepUntil([&] { return game.game() && game.game()->isPlayingGame(); }, 300));
+    EXPECT_EQ(GameData::instance()->stageNo, 0);
+}
+
+TEST(Shell, ClearingStageZeroStoresItsStarsAndUnlocksStageOneAcrossARestart) {
+    SaveFolder save("clear");
+    int stars = 0;
+    {
+        ShippedGame game({.stage = 0, .dataFolder = save.str()});
+        ASSERT_TRUE(game.ok()) << game.error();
+        GameClearControl* clear = PlayToResults(game);
+        ASSERT_NE(clear, nullptr) << "the autoplayer did not clear stage 0";
+        stars = clear->stars();
+        EXPECT_GE(stars, 1);
+        EXPECT_LE(stars, 3);
+        EXPECT_EQ(GameProgress::BestStars(0), stars);
+        EXPECT_EQ(GameProgress::UnlockedCount(ShippedGame::ShippedStages().size()), 2);
+        // The results name the stage and show exactly that many gold stars.
+        auto* heading = FindComponent<engine::Text>(game, "Canvas/GameClear/Results/Panel/Stage");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_NE(heading->text().find("1"), std::string::npos);
+        int gold = 0;
+        for (int i = 0; i < 3; ++i) {
+            auto* star = FindComponent<engine::Text>(game, ("Canvas/GameClear/Results/Panel/Star" + std::to_string(i)).c_str());
+            ASSERT_NE(star, nullptr);
+            gold += star->text() == "\u2605";
+        }
+        EXPECT_EQ(gold, stars);
+        ASSERT_NE(clear->nextButton(), nullptr);
+        ASSERT_NE(clear->retryButton(), nullptr);
+        ASSERT_NE(clear->stagesButton(), nullptr);
+    }
+    // A new run with the same save folder.
+    ShippedGame again({.scene = "StageSelect", .dataFolder = save.str()});
+    ASSERT_TRUE(again.ok()) << again.error();
+    again.Step(2);
+    auto* select = FindComponent<StageSelect>(again, "StageSelect");
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->tile(0)->interactable());
+    EXPECT_TRUE(select->tile(1)->interactable());
+    if (select->stageCount() > 2) {
+        EXPECT_FALSE(select->tile(2)->interactable());
+    }
+    EXPECT_EQ(select->highlightedStage(), 1) << "the next stage to play is the first one not cleared";
+    auto* tileStars = FindComponent<engine::Text>(again, "Canvas/StageSelect/View/Content/Stage0/Stars");
+    ASSERT_NE(tileStars, nullptr);
+    EXPECT_EQ(tileStars->text(), ShellUi::StarText(stars));
+}
+
+TEST(Shell, ADamagedSaveFileStartsFreshAndIsKeptAside) {
+    SaveFolder save("damaged");
+    const std::string garbage = "this is not a save file at all";
+    {
+        std::ofstream out(save.path / "where.bytes", std::ios::binary);
+        out << garbage;
+    }
+    ShippedGame game({.scene = "StageSelect", .dataFolder = save.str()});
+    ASSERT_TRUE(game.ok()) << game.error();
+    game.Step(2);
+    auto* select = FindComponent<StageSelect>(game, "StageSelect");
+    ASSERT_NE(select, nullptr);
+    EXPECT_TRUE(select->tile(0)->interactable());
+    EXPECT_FALSE(select->tile(1)->interactable());
+    ASSERT_TRUE(fs::exists(save.path / "where.bytes.bad"));
+    std::ifstream kept(save.path / "where.bytes.bad", std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, garbage);
+}
+
+TEST(Shell, SettingsAreKeptAndReportedAndSurviveARestart) {
+    SaveFolder save("settings");
+    engine::DesktopAnalytics analytics;
+    engine::AnalyticsService::SetCurrent(&analytics);
+    {
+        ShippedGame game({.inputMode = -1, .scene = "Settings", .dataFolder = save.str()});
+        ASSERT_TRUE(game.ok()) << game.error();
+        EXPECT_EQ(GameData::instance()->inputMode, GameProgress::DEFAULT_INPUT_MODE) << "a first run plays the mode the hint describes";
+        game.Step(20);
+        auto* settings = FindComponent<SettingsScreen>(game, "SettingsScreen");
+        ASSERT_NE(settings, nullptr);
+        TapButton(game, settings->soundButton());
+        TapButton(game, settings->hapticsButton());
+        TapButton(game, settings->modeButton(0));
+        EXPECT_EQ(GameData::instance()->inputMode, 0) << "the control mode takes effect at once";
+        TapButton(game, settings->languageButton(engine::SystemLanguage::Japanese));
+        game.Step(3);
+    }
+    std::vector<std::string> changed;
+    for (const auto& r : analytics.reports())
+        if (r.kind == "settings_changed") changed.push_back(r.properties.at(0).second);
+    EXPECT_EQ(changed, (std::vector<std::string>{"sound", "haptics", "control", "language"}));
+
+    ShippedGame again({.inputMode = -1, .scene = "Title", .dataFolder = save.str()});
+    ASSERT_TRUE(again.ok()) << again.error();
+    again.Step(2);
+    EXPECT_FALSE(GameProgress::SoundOn());
+    EXPECT_FALSE(GameProgress::HapticsOn());
+    EXPECT_EQ(GameData::instance()->inputMode, 0);
+    auto* title = FindComponent<TitleScreen>(again, "TitleScreen");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->playButton()->label()->text(), "\u30d7\u30ec\u30a4") << "the title is in the chosen language";
+    engine::AnalyticsService::SetCurrent(nullptr);
+}
+
+TEST(Shell, PauseStopsGameTimeCancelsTheAimAndResumes) {
+    ShippedGame game({.stage = 0});
+    ASSERT_TRUE(game.ok()) << game.error();
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    auto* shell = PlayShell::instance();
+    ASSERT_NE(shell, nullptr);
+    // A tap on the pause button pauses; it is not a press on the pitch.
+    TapButton(game, shell->pauseButton());
+    ASSERT_TRUE(shell->isPaused());
+    EXPECT_FALSE(game.game()->isGameStart()) << "the pause tap started play";
+    const double paused = game.engine().clock().gameTime();
+    game.Step(30);
+    EXPECT_EQ(game.engine().clock().gameTime(), paused);
+    TapButton(game, shell->resumeButton());
+    EXPECT_FALSE(shell->isPaused());
+    game.Step(10);
+    EXPECT_GT(game.engine().clock().gameTime(), paused);
+
+    // Paused in the middle of an aim: the aim ends without a kick.
+    Player* kicker = game.players()->activePlayer();
+    game.HoldAim(game.center(), {0, 80});
+    ASSERT_TRUE(game.game()->isEnableSlowMotion());
+    ASSERT_TRUE(shell->Pause());
+    game.Step(2);
+    EXPECT_FALSE(game.game()->isEnableSlowMotion());
+    EXPECT_EQ(game.engine().clock().timeScale(), 0.0f);
+    game.Release(game.center());
+    game.Step(5);
+    shell->Resume();
+    game.Step(60);
+    EXPECT_EQ(game.players()->activePlayer(), kicker);
+    EXPECT_FALSE(game.ball()->isMoving()) << "releasing the cancelled aim kicked";
+    EXPECT_EQ(game.engine().clock().timeScale(), 1.0f);
+}
+
+TEST(Shell, StageSelectFollowsALongerStageListAndSnapsToRows) {
+    ShippedGame game({.scene = "Title"});
+    ASSERT_TRUE(game.ok()) << game.error();
+    const engine::ProjectSettings settings = engine::ProjectSettings::Current();
+    engine::ProjectSettings longer = engine::ProjectSettings::Current();
+    for (int i = 0; i < 30; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Stage_%02d", i);
+        if (!longer.HasScene(name)) longer.scenes.push_back(name);
+    }
+    engine::ProjectSettings::SetCurrent(longer);
+    ASSERT_TRUE(game.scenes().LoadSceneNow("StageSelect", false));
+    game.Step(20);  // the screen fades in; the fade takes no presses
+    auto* select = FindComponent<StageSelect>(game, "StageSelect");
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->stageCount(), 30);
+    ASSERT_GT(select->maxScroll(), StageSelect::ROW_HEIGHT);
+    // Drag the grid up by a row and a bit, then let go: it settles on a whole row.
+    const Vector2 from{360, 900};
+    game.Press(from);
+    game.Step();
+    for (int i = 1; i <= 10; ++i) {
+        game.MoveTo(from + Vector2{0, -33.0f * static_cast<float>(i)});
+        game.Step();
+    }
+    game.Release(from + Vector2{0, -330});
+    game.Step();
+    game.StepUntil([&] { return !select->isSnapping(); }, 60);
+    const float rows = select->scroll() / StageSelect::ROW_HEIGHT;
+    EXPECT_GT(select->scroll(), 0.0f);
+    EXPECT_NEAR(rows, std::round(rows), 1e-3);
+    engine::ProjectSettings::SetCurrent(settings);
+}
+
+TEST(Shell, TheStoreReviewIsAskedOnceAfterTheReviewStageIsFirstCleared) {
+    SaveFolder save("review");
+    {
+        ShippedGame game({.stage = GameClearControl::REVIEW_STAGE, .dataFolder = save.str()});
+        ASSERT_TRUE(game.ok()) << game.error();
+        EXPECT_FALSE(GameProgress::ReviewAsked());
+        ASSERT_NE(PlayToResults(game), nullptr) << "the autoplayer did not clear the review stage";
+        EXPECT_TRUE(GameProgress::ReviewAsked());
+        EXPECT_NE(game.Find("ReviewManager"), nullptr);
+        game.Step(10);  // on desktop the store answers "not available" and nothing shows
+    }
+    ShippedGame again({.stage = GameClearControl::REVIEW_STAGE, .dataFolder = save.str()});
+    ASSERT_TRUE(again.ok()) << again.error();
+    ASSERT_NE(PlayToResults(again), nullptr);
+    EXPECT_EQ(again.Find("ReviewManager"), nullptr) << "asked a second time";
+}
+
+/// Sounds and vibrations of one played stage, with the settings as given.
+struct Feedback {
+    std::vector<std::string> sounds;
+    bool crowdLooped = false;
+    bool crowdLeftRunning = true;
+    std::vector<std::int64_t> pulses;
+};
+Feedback PlayStageZero(bool soundOn, bool hapticsOn) {
+    Feedback out;
+    engine::RecordingAudio audio;
+    engine::Audio::SetCurrent(&audio);
+    KestrelLib::RecordingAndroidBridge bridge(true);
+    KestrelLib::DeviceVibration::SetBridge(&bridge);
+    {
+        ShippedGame game({.stage = 0});
+        if (game.ok()) {
+            GameProgress::SetSoundOn(soundOn);
+            GameProgress::SetHapticsOn(hapticsOn);
+            ShellFeedback::Refresh();
+            PlayToResults(game);
+            out.crowdLooped = std::find(audio.loops().begin(), audio.loops().end(), "crowd") != audio.loops().end();
+        }
+    }
+    out.crowdLeftRunning = !audio.loops().empty();
+    out.sounds = audio.played();
+    for (const auto& call : bridge.calls())
+        if (call.kind == KestrelLib::RecordingAndroidBridge::CallKind::VoidMethod && call.name == "vibrate") out.pulses.push_back(call.longArgument);
+    KestrelLib::DeviceVibration::SetBridge(nullptr);
+    engine::Audio::SetCurrent(nullptr);
+    return out;
+}
+
+TEST(Shell, APlayedStageSoundsAndVibratesAtItsMoments) {
+    Feedback f = PlayStageZero(true, true);
+    ASSERT_FALSE(f.sounds.empty());
+    auto at = [&](const char* name) { return std::find(f.sounds.begin(), f.sounds.end(), name) - f.sounds.begin(); };
+    const long n = static_cast<long>(f.sounds.size());
+    EXPECT_EQ(f.sounds.front(), "whistle_start");
+    EXPECT_LT(at("kick"), n);
+    EXPECT_LT(at("receive"), n) << "stage 0 is cleared with a pass";
+    EXPECT_LT(at("kick"), at("receive"));
+    EXPECT_LT(at("goal"), n);
+    EXPECT_LT(at("receive"), at("goal"));
+    EXPECT_EQ(std::count(f.sounds.begin(), f.sounds.end(), "whistle_end"), 0) << "a won stage blows no final whistle";
+    EXPECT_TRUE(f.crowdLooped);
+    EXPECT_FALSE(f.crowdLeftRunning) << "the crowd loop outlived the game scene";
+    // Kicks pulse 20 ms; the goal pulses 100 ms, last.
+    ASSERT_FALSE(f.pulses.empty());
+    EXPECT_EQ(f.pulses.front(), 20);
+    EXPECT_EQ(f.pulses.back(), 100);
+}
+
+TEST(Shell, SoundAndVibrationSettingsSilenceTheirOutputs) {
+    Feedback f = PlayStageZero(false, false);
+    EXPECT_TRUE(f.sounds.empty()) << f.sounds.front();
+    EXPECT_FALSE(f.crowdLooped);
+    EXPECT_TRUE(f.pulses.empty());
+}
+
+}  // namespace
+}  // namespace strike::test
