@@ -9,11 +9,12 @@
 #include <string>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/AnalyticsService.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
@@ -180,8 +181,6 @@ TEST(Shell, ADamagedSaveFileStartsFreshAndIsKeptAside) {
 
 TEST(Shell, SettingsAreKeptAndReportedAndSurviveARestart) {
     SaveFolder save("settings");
-    engine::DesktopAnalytics analytics;
-    engine::AnalyticsService::SetCurrent(&analytics);
     {
         ShippedGame game({.inputMode = -1, .scene = "Settings", .dataFolder = save.str()});
         ASSERT_TRUE(game.ok()) << game.error();
@@ -196,9 +195,13 @@ TEST(Shell, SettingsAreKeptAndReportedAndSurviveARestart) {
         TapButton(game, settings->languageButton(engine::SystemLanguage::Japanese));
         game.Step(3);
     }
+    // The analytics reports, one JSON line each in the data folder.
     std::vector<std::string> changed;
-    for (const auto& r : analytics.reports())
-        if (r.kind == "settings_changed") changed.push_back(r.properties.at(0).second);
+    std::ifstream reports(save.path / "analytics.jsonl");
+    for (std::string line; std::getline(reports, line);) {
+        nlohmann::json r = nlohmann::json::parse(line);
+        if (r.value("kind", "") == "settings_changed") changed.push_back(r["properties"]["setting"].get<std::string>());
+    }
     EXPECT_EQ(changed, (std::vector<std::string>{"sound", "haptics", "control", "language"}));
 
     ShippedGame again({.inputMode = -1, .scene = "Title", .dataFolder = save.str()});
@@ -210,7 +213,6 @@ TEST(Shell, SettingsAreKeptAndReportedAndSurviveARestart) {
     auto* title = FindComponent<TitleScreen>(again, "TitleScreen");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->playButton()->label()->text(), "\u30d7\u30ec\u30a4") << "the title is in the chosen language";
-    engine::AnalyticsService::SetCurrent(nullptr);
 }
 
 TEST(Shell, PauseStopsGameTimeCancelsTheAimAndResumes) {

@@ -3,8 +3,7 @@
 // It reads the real content folder, registers every component type of the program, has the host build the
 // program's subsystem stack (device, physics, animation, scenes, UI input, rendering) and the
 // persistent singletons (with the saved settings in effect), then loads the scene "Game" (or the
-// first scene asked for), which loads the pitch and the chosen stage on
-// top. Frames advance at a fixed 1/60 s step; pointer input is given in screen pixels from the top
+// first scene asked for), which loads the pitch and the chosen stage on top. Frames advance at a fixed 1/60 s step; pointer input is given in screen pixels from the top
 // left, as in a screenshot. With `render` set the frames are drawn into an offscreen GL target
 // whose pixels a test can read.
 //
