@@ -26,7 +26,7 @@ namespace ShellUi {
 
 // The shell's palette: deep pitch green, chalk white, gold for stars and the highlighted stage.
 inline constexpr engine::Color BACKGROUND{0.04f, 0.16f, 0.10f, 1.0f};
-inline constexpr engine::Color PANEL{0.07f, 0.25f, 0.15f, 0.96f};
+inline constexpr engine::Color PANEL{0.07f, 0.25f, 0.15f, 1.0f};
 inline constexpr engine::Color BUTTON{0.16f, 0.62f, 0.30f, 1.0f};
 inline constexpr engine::Color BUTTON_QUIET{0.13f, 0.33f, 0.22f, 1.0f};
 inline constexpr engine::Color LOCKED{0.10f, 0.17f, 0.13f, 1.0f};

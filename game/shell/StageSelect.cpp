@@ -83,7 +83,7 @@ void StageSelect::OnCreate() {
         engine::SceneObject* to = t->sceneObject();
         ShellUi::AddLabel(to, "Number", std::to_string(i + 1), 88, {TILE_WIDTH, 110}, {0, 30}, open ? ShellUi::TEXT : ShellUi::TEXT_DIM);
         if (open) {
-            ShellUi::AddLabel(to, "Stars", ShellUi::StarText(stars), 48, {TILE_WIDTH, 60}, {0, -66}, stars > 0 ? ShellUi::GOLD : ShellUi::STAR_OFF);
+            ShellUi::AddLabel(to, "Stars", ShellUi::StarText(stars), 48, {TILE_WIDTH, 60}, {0, -66}, stars > 0 ? ShellUi::GOLD : engine::Color{1, 1, 1, 0.45f});
         } else {
             ShellUi::AddLabel(to, "Locked", Tr("LOCKED", "Locked"), 30, {TILE_WIDTH, 60}, {0, -66}, ShellUi::TEXT_DIM);
         }

@@ -1,5 +1,6 @@
 #include "game/shell/TitleScreen.h"
 
+#include "engine/core/EventLog.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -42,4 +43,7 @@ void TitleScreen::OnCreate() {
     ShellUi::AddLabel(screen, "Stars", stars, 40, {600, 60}, {0, -500}, ShellUi::GOLD);
 }
 
-void TitleScreen::OnFirstFrame() { ShellNav::Reveal(); }
+void TitleScreen::OnFirstFrame() {
+    ShellNav::Reveal();
+    if (engine::EventLog::enabled()) engine::EventLog::Emit("title_shown");
+}
