@@ -119,7 +119,8 @@ TEST(ShippedPrompts, TheClearScreenReadsOverTheGoalAndItsNet) {
     game.SetAutoplay(false);
     game.Step(150);
     game.SetDrawing(true);
-    for (const char* path : {"Canvas/GameClear/Goal", "Canvas/GameClear/Continue"}) ExpectReadable(game, path);
+    for (const char* path : {"Canvas/GameClear/Goal", "Canvas/GameClear/Results/Panel/Stage", "Canvas/GameClear/Results/Panel/Next/NextLabel"})
+        ExpectReadable(game, path);
     // The worst backdrop for white and yellow text, the colour of the net: the camera turned to
     // an empty sky cleared to white.
     engine::Camera* camera = engine::Camera::main();
@@ -127,7 +128,8 @@ TEST(ShippedPrompts, TheClearScreenReadsOverTheGoalAndItsNet) {
     CameraControl::instance()->EndAction();
     camera->m_clearColor = {1, 1, 1, 1};
     CameraControl::instance()->transform()->SetRotation(engine::Quaternion::LookRotation(engine::Vector3::Up(), engine::Vector3::Back()));
-    for (const char* path : {"Canvas/GameClear/Goal", "Canvas/GameClear/Continue"}) ExpectReadable(game, path);
+    for (const char* path : {"Canvas/GameClear/Goal", "Canvas/GameClear/Results/Panel/Stage", "Canvas/GameClear/Results/Panel/Next/NextLabel"})
+        ExpectReadable(game, path);
 }
 
 }  // namespace

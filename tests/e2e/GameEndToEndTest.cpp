@@ -1,7 +1,6 @@
 // End-to-end runs of the game executable, headless: scripted input and the autoplayer, checked
 // through the app's event log and screenshots (by pixel regions, not exact images).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
