@@ -279,7 +279,7 @@ TEST(GameEndToEnd, EveryExitCodeComesWithOneClearMessage) {
          "number_action_script.json: event 0.action: expected a string, found an integer"},
         {"script_folder", "--script \"" + folder + "\"", 4, "is a directory"},
         {"first_scene_gone", "--content \"" + noFirstScene + "\" --frames 5", 1, "has no file scenes/" + first + ".json"},
-        {"stage_breaks", "--content \"" + brokenStage + "\" --frames 60", 5, "content failed to load during play"},
+        {"stage_breaks", "--content \"" + brokenStage + "\" --stage 0 --frames 60", 5, "content failed to load during play"},
     };
     for (const Case& c : cases) {
         const GameRun run = RunGame(c.name, c.args);
