@@ -40,8 +40,8 @@ void PlayShell::OnCreate() {
     ShellUi::AddLabel(panel, "Title", Tr("PAUSED", "Paused"), 64, {500, 100}, {0, 220});
     m_resume = ShellButton::Add(panel, "Resume", Tr("RESUME", "Resume"), {440, 120}, {0, 70}, ShellUi::BUTTON, 48);
     m_resume->SetAction([this] { Resume(); });
-    m_retry = ShellButton::Add(panel, "Retry", Tr("RETRY", "Retry"), {440, 110}, {-0.0f, -75}, ShellUi::BUTTON_QUIET, 44);
-    m_retry->SetAction([this] {
+    m_retry = ShellButton::Add(panel, "Retry", Tr("RETRY", "Retry"), {440, 110}, {0, -75}, ShellUi::BUTTON_QUIET, 44);
+    m_retry->SetAction([] {
         if (GameManager* gm = GameManager::instance()) gm->Retry();
     });
     m_stages = ShellButton::Add(panel, "Stages", Tr("STAGES", "Stages"), {440, 110}, {0, -205}, ShellUi::BUTTON_QUIET, 44);
