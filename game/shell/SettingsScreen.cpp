@@ -24,6 +24,15 @@ constexpr Vector2 ROW_LABEL_SIZE{330, 100};
 constexpr float LEFT_X = -160.0f;
 constexpr float RIGHT_X = 190.0f;
 
+// English names and hints, shown until the text table is loaded.
+const char* ModeFallback(int mode, bool hint) {
+    switch (mode) {
+        case 0: return hint ? "Hold left or right of the middle to turn" : "Steer";
+        case 1: return hint ? "Drag sideways from where you press to aim" : "Drag";
+        default: return hint ? "You face where you touch; the view follows" : "Point";
+    }
+}
+
 const char* OnOffKey(bool on) { return on ? "ON" : "OFF"; }
 std::string OnOffText(bool on) { return Tr(OnOffKey(on), on ? "On" : "Off"); }
 }  // namespace
@@ -98,8 +107,8 @@ void SettingsScreen::OnCreate() {
     for (int mode : MODE_ORDER) {
         ShellButton* b = ShellButton::Add(screen, std::string("Mode") + std::to_string(mode), "", {620, 124}, {0, y}, ShellUi::BUTTON_QUIET);
         engine::SceneObject* bo = b->sceneObject();
-        ShellUi::AddLabel(bo, "Name", Tr(ModeNameKey(mode), ModeNameKey(mode)), 44, {560, 56}, {0, 22}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
-        ShellUi::AddLabel(bo, "Hint", Tr(ModeHintKey(mode), ModeHintKey(mode)), 26, {560, 40}, {0, -30}, {0.9f, 0.95f, 0.9f, 0.8f}, engine::TextAnchor::MiddleLeft);
+        ShellUi::AddLabel(bo, "Name", Tr(ModeNameKey(mode), ModeFallback(mode, false)), 44, {560, 56}, {0, 22}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
+        ShellUi::AddLabel(bo, "Hint", Tr(ModeHintKey(mode), ModeFallback(mode, true)), 26, {560, 40}, {0, -30}, {0.9f, 0.95f, 0.9f, 0.8f}, engine::TextAnchor::MiddleLeft);
         b->SetAction([this, mode] {
             if (GameProgress::InputMode() == mode) return;
             GameProgress::SetInputMode(mode);

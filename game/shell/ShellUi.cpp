@@ -3,13 +3,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/Device.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/LocalizeTextManager.h"
 #include "game/PlayGate.h"
-#include "game/shell/GameProgress.h"
 #include "game/shell/ShellFeedback.h"
 
 namespace ShellUi {
@@ -65,14 +63,9 @@ engine::Text* AddLabel(engine::SceneObject* parent, std::string name, std::strin
 }
 
 std::string Tr(std::string_view key, std::string_view fallback) {
-    auto* texts = BaseSystem::LocalizeTextManager::Instance();
-    if (texts && !texts->IsReady() && !texts->language()) {
-        // A screen built before the text manager's first frame: load the player's language now.
-        engine::SystemLanguage device = engine::SystemLanguage::English;
-        if (auto* d = texts->sceneObject()->engine().FindSubsystem<engine::Device>()) device = d->state().language;
-        texts->Setup(GameProgress::Language(device), false);
-    }
-    if (texts)
+    // Before the text table is loaded (a screen built ahead of the text manager's first frame)
+    // the fallback stands.
+    if (auto* texts = BaseSystem::LocalizeTextManager::Instance())
         if (auto text = texts->Get(key); text && !text->empty()) return *text;
     return std::string(fallback.empty() ? key : fallback);
 }
