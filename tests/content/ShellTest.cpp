@@ -181,6 +181,7 @@ TEST(Shell, ADamagedSaveFileStartsFreshAndIsKeptAside) {
 
 TEST(Shell, SettingsAreKeptAndReportedAndSurviveARestart) {
     SaveFolder save("settings");
+    std::vector<std::string> changed;
     {
         ShippedGame game({.inputMode = -1, .scene = "Settings", .dataFolder = save.str()});
         ASSERT_TRUE(game.ok()) << game.error();
@@ -194,13 +195,10 @@ TEST(Shell, SettingsAreKeptAndReportedAndSurviveARestart) {
         EXPECT_EQ(GameData::instance()->inputMode, 0) << "the control mode takes effect at once";
         TapButton(game, settings->languageButton(engine::SystemLanguage::Japanese));
         game.Step(3);
-    }
-    // The analytics reports, one JSON line each in the data folder.
-    std::vector<std::string> changed;
-    std::ifstream reports(save.path / "analytics.jsonl");
-    for (std::string line; std::getline(reports, line);) {
-        nlohmann::json r = nlohmann::json::parse(line);
-        if (r.value("kind", "") == "settings_changed") changed.push_back(r["properties"]["setting"].get<std::string>());
+        // The analytics reports, as the event log (--events) shows them.
+        for (const nlohmann::json& e : game.events())
+            if (e.value("event", "") == "analytics" && e.value("kind", "") == "settings_changed")
+                changed.push_back(e["properties"]["setting"].get<std::string>());
     }
     EXPECT_EQ(changed, (std::vector<std::string>{"sound", "haptics", "control", "language"}));
 
