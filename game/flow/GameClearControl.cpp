@@ -47,11 +47,12 @@ void GameClearControl::OnCreate() {
 
 void GameClearControl::GameClear() {
     if (m_isPlaying) return;
-    RecordClear();
+    JudgeClear();
     StartTask(Co_GameClear());
 }
 
-void GameClearControl::RecordClear() {
+// The stars are judged at the goal, from the play as it ended.
+void GameClearControl::JudgeClear() {
     GameData* data = GameData::instance();
     m_stage = data ? data->stageNo : 0;
     GameManager* gm = GameManager::instance();
@@ -64,6 +65,11 @@ void GameClearControl::RecordClear() {
     m_stars = StarRule::Stars(attackers, reached, level, maxLevel);
     m_everyoneTouched = m_stars >= 2;
     m_fullyCharged = level >= std::min(std::max(attackers - 1, 0), maxLevel);
+}
+
+// The clear is kept in the save store (and written) when the results show: that moment builds the
+// results screen anyway, while the goal's own frames stay free of save-file work.
+void GameClearControl::RecordClear() {
     const GameProgress::ClearResult result = GameProgress::RecordClear(m_stage, m_stars, ShellNav::StageCount());
     m_newBest = result.newBest && !result.firstClear;
     if (engine::EventLog::enabled())
@@ -91,6 +97,7 @@ engine::FrameTask GameClearControl::Co_GameClear() {
 
 void GameClearControl::ShowResults() {
     if (m_results) return;
+    RecordClear();
     engine::SceneObject* root = sceneObject();
     if (engine::Graphic* goal = m_goalImage.get())
         if (engine::RectTransform* rect = goal->rectTransform()) rect->SetAnchoredPosition({0, 470});

@@ -48,6 +48,7 @@ public:
 
 private:
     engine::FrameTask Co_GameClear();
+    void JudgeClear();
     void RecordClear();
     void ShowResults();
     static void SetAlpha(engine::Graphic* graphic, float alpha);
