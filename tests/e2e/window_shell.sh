@@ -76,7 +76,7 @@ shot stage_select
 click 140 392                      # the tile of stage 1 (stage number 0)
 wait_for '"stage_set_up"' 60
 kick "360 896 360 932" '"pass_received"'
-kick "360 896 62 896" '"stage_cleared"'
+kick "360 896 420 896" '"stage_cleared"'   # the shot, turned a little right, past the keeper
 grep -q '"stars":[123]' "$EVENTS" || { echo "the clear carries no stars"; exit 1; }
 sleep 2.5
 shot clear
