@@ -6,7 +6,9 @@
 // OnFocus / OnPause / OnQuit from the application, OnContact from physics, OnDestroy.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/FrameTask.h"
@@ -27,6 +29,14 @@ struct Contact {
     Vector3 normal;  ///< points from the other body toward this one
 };
 
+/// The per-frame hooks; each frame pass visits only the components whose type overrides its hook.
+enum FrameHook : uint8_t {
+    HOOK_UPDATE = 1,
+    HOOK_AFTER_UPDATE = 2,
+    HOOK_GUI = 4,
+    ALL_FRAME_HOOKS = HOOK_UPDATE | HOOK_AFTER_UPDATE | HOOK_GUI,
+};
+
 class Component : public Tracked {
 public:
     Component() = default;
@@ -44,6 +54,9 @@ public:
     bool isDestroyed() const { return m_destroyed; }
     /// The registered type name ("" for types not in the registry).
     const std::string& typeName() const { return m_typeName; }
+    /// The FrameHook bits of the hooks this component's type overrides; every hook for a
+    /// component built outside AddComponent and the type registry (its type is unknown there).
+    uint8_t frameHooks() const { return m_frameHooks; }
 
     template <class T>
     T* GetComponent() const;
@@ -75,11 +88,24 @@ private:
 
     SceneObject* m_object = nullptr;
     std::string m_typeName;
+    uint8_t m_frameHooks = ALL_FRAME_HOOKS;
     bool m_enabled = true;
     bool m_created = false;     // OnCreate has run
     bool m_started = false;     // OnFirstFrame has run
     bool m_destroyed = false;   // destruction requested
     bool m_enableNotified = false;  // OnEnable delivered without a matching OnDisable
 };
+
+/// The FrameHook bits of the hooks T overrides (itself or through a base between it and
+/// Component): an inherited hook's member pointer still has Component as its class.
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+    using Hook = void (Component::*)();
+    uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnUpdate), Hook>) hooks |= HOOK_UPDATE;
+    if constexpr (!std::is_same_v<decltype(&T::OnAfterUpdate), Hook>) hooks |= HOOK_AFTER_UPDATE;
+    if constexpr (!std::is_same_v<decltype(&T::OnGui), Hook>) hooks |= HOOK_GUI;
+    return hooks;
+}
 
 }  // namespace engine

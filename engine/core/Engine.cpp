@@ -27,6 +27,9 @@ Engine::Engine() : m_services(std::make_unique<EngineServices>(EngineServices::C
     t_current = this;
     m_objects.reserve(2048);
     m_components.reserve(4096);
+    m_updateHooks.reserve(1024);
+    m_afterUpdateHooks.reserve(256);
+    m_guiHooks.reserve(64);
     m_pendingFirstFrame.reserve(1024);
     m_pendingSwap.reserve(1024);
     m_destroyedComponents.reserve(256);
@@ -124,6 +127,9 @@ SceneObject* Engine::CreateObject(std::string name, Scene* scene) {
 
 void Engine::RegisterComponent(Component* c, bool runCreate) {
     m_components.push_back(c);
+    if (c->m_frameHooks & HOOK_UPDATE) m_updateHooks.push_back(c);
+    if (c->m_frameHooks & HOOK_AFTER_UPDATE) m_afterUpdateHooks.push_back(c);
+    if (c->m_frameHooks & HOOK_GUI) m_guiHooks.push_back(c);
     m_pendingFirstFrame.push_back(c);
     if (runCreate && c->m_object->activeInHierarchy()) RunCreate(c);
 }
@@ -155,12 +161,13 @@ void Engine::RequestDestroy(Component* c) {
 }
 
 template <class Fn>
-void Engine::ForEachActive(Fn fn) {
-    // Index loop over a size taken now: components added during the pass wait for the next frame.
+void Engine::ForEachActive(const std::vector<Component*>& list, Fn fn) {
+    // Index loop over a size taken now: components added during the pass are appended and wait
+    // for the next frame.
     PassScope pass(*this);
-    size_t n = m_components.size();
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
+        Component* c = list[i];
         if (c->m_destroyed || !c->m_started || !c->m_enabled || !c->m_object->activeInHierarchy()) continue;
         fn(c);
     }
@@ -193,15 +200,14 @@ void Engine::Frame(float realInterval) {
     m_pendingSwap.clear();
     }
 
-    ForEachActive([](Component* c) { c->OnUpdate(); });  // 5
+    ForEachActive(m_updateHooks, [](Component* c) { c->OnUpdate(); });  // 5
     {
         PassScope pass(*this);
         m_tasks.ResumeDue();                               // 6
     }
     for (Subsystem* s : m_subsystems) s->Animate();        // 7
-    ForEachActive([](Component* c) { c->OnAfterUpdate(); });  // 8
-    for (Subsystem* s : m_subsystems) s->Render();         // 9
-    if (!m_guiBySubsystem) RunGuiPass();
+    ForEachActive(m_afterUpdateHooks, [](Component* c) { c->OnAfterUpdate(); });  // 8
+    for (Subsystem* s : m_subsystems) s->Render();         // 9 (the GUI subsystem runs the GUI pass)
     for (Subsystem* s : m_subsystems) s->AdvanceAsync();   // 10
     FlushDestroyed();
 
@@ -210,20 +216,20 @@ void Engine::Frame(float realInterval) {
 }
 
 void Engine::RunGuiPass() {
-    ForEachActive([](Component* c) { c->OnGui(); });
+    ForEachActive(m_guiHooks, [](Component* c) { c->OnGui(); });
 }
 
 void Engine::NotifyFocus(bool hasFocus) {
     for (Subsystem* s : m_subsystems) s->OnFocus(hasFocus);
-    ForEachActive([&](Component* c) { c->OnFocus(hasFocus); });
+    ForEachActive(m_components, [&](Component* c) { c->OnFocus(hasFocus); });
 }
 
 void Engine::NotifyPause(bool paused) {
-    ForEachActive([&](Component* c) { c->OnPause(paused); });
+    ForEachActive(m_components, [&](Component* c) { c->OnPause(paused); });
 }
 
 void Engine::NotifyQuit() {
-    ForEachActive([](Component* c) { c->OnQuit(); });
+    ForEachActive(m_components, [](Component* c) { c->OnQuit(); });
 }
 
 void Engine::DestroyObjectNow(SceneObject* object) {
@@ -252,7 +258,8 @@ void Engine::FlushDestroyed() {
         m_flushing = false;
         // Drop the component entries, then release memory.
         auto gone = [](Component* c) { return c->m_destroyed; };
-        m_components.erase(std::remove_if(m_components.begin(), m_components.end(), gone), m_components.end());
+        for (std::vector<Component*>* list : {&m_components, &m_updateHooks, &m_afterUpdateHooks, &m_guiHooks})
+            list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
         m_pendingFirstFrame.erase(std::remove_if(m_pendingFirstFrame.begin(), m_pendingFirstFrame.end(), gone),
                                   m_pendingFirstFrame.end());
         for (Component* c : m_destroyedComponents) {

@@ -5,11 +5,13 @@
 //   2. the clock advances by the capped real interval × time scale
 //   3. physics steps in fixed increments of game time    (Subsystem::StepPhysics)
 //   4. components created since the last frame get OnFirstFrame
-//   5. OnUpdate of every active component
+//   5. OnUpdate of every active component (each hook pass visits only the components whose type
+//      overrides that hook, kept in a list per hook in the order they were added)
 //   6. FrameTasks whose wait is over resume
 //   7. animators evaluate                                (Subsystem::Animate)
 //   8. OnAfterUpdate of every active component
-//   9. rendering and the GUI pass                        (Subsystem::Render; it calls RunGuiPass)
+//   9. rendering and the GUI pass                        (Subsystem::Render; the GUI subsystem
+//      calls RunGuiPass: without one nothing shows or takes GUI input, so no GUI pass runs)
 //  10. asynchronous operations advance, destroyed objects are removed (Subsystem::AdvanceAsync)
 //
 // No structural change happens while components are iterated (steps 4-8, the GUI pass and the
@@ -136,10 +138,9 @@ public:
     void RegisterComponent(Component* component, bool runCreate);
     void RunCreate(Component* component);
 
-    /// The GUI pass: OnGui of every active component. The GUI subsystem calls it inside its frame;
-    /// without one, the engine calls it itself during Render.
+    /// The GUI pass: OnGui of every active component overriding it. The GUI subsystem calls it
+    /// inside its frame; without one the frame runs no GUI pass.
     void RunGuiPass();
-    void SetGuiPassOwner(bool subsystemRunsGui) { m_guiBySubsystem = subsystemRunsGui; }
 
     // Application notifications, delivered to every active component.
     void NotifyFocus(bool hasFocus);
@@ -153,8 +154,10 @@ public:
     bool insidePass() const { return m_passDepth > 0; }
 
 private:
+    /// Calls fn on each started, enabled, active component of `list` that is there when the pass
+    /// begins (components added during it wait for the next frame).
     template <class Fn>
-    void ForEachActive(Fn fn);
+    void ForEachActive(const std::vector<Component*>& list, Fn fn);
     /// Counts a component pass for insidePass() while it lives.
     struct PassScope {
         explicit PassScope(Engine& e) : engine(e) { ++engine.m_passDepth; }
@@ -173,14 +176,17 @@ private:
     Scene* m_activeScene = nullptr;
     Scene* m_surviveScene = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_objects;
-    std::vector<Component*> m_components;
+    std::vector<Component*> m_components;  // every live component, in the order added
+    // The components overriding OnUpdate, OnAfterUpdate and OnGui, each in the order added.
+    std::vector<Component*> m_updateHooks;
+    std::vector<Component*> m_afterUpdateHooks;
+    std::vector<Component*> m_guiHooks;
     std::vector<Component*> m_pendingFirstFrame;
     std::vector<Component*> m_pendingSwap;
     std::vector<Component*> m_destroyedComponents;
     uint64_t m_objectsCreated = 0;
     uint64_t m_hierarchyVersion = 0;
     bool m_anyDestroyed = false;
-    bool m_guiBySubsystem = false;
     bool m_quitRequested = false;
     bool m_insideFrame = false;
     int m_passDepth = 0;

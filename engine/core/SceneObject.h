@@ -60,6 +60,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->m_frameHooks = FrameHooksOf<T>();
         Attach(std::move(c), true);
         return raw;
     }

@@ -221,11 +221,9 @@ GuiLayer::GuiLayer(Engine& engine, Device& device) : m_impl(std::make_unique<Imp
     m_impl->previous = g_gui;
     g_gui = m_impl.get();
     engine.AddSubsystem(this);
-    engine.SetGuiPassOwner(true);
 }
 
 GuiLayer::~GuiLayer() {
-    m_impl->engine.SetGuiPassOwner(false);
     m_impl->engine.RemoveSubsystem(this);
     if (g_gui == m_impl.get()) g_gui = m_impl->previous;
     ImGui::DestroyContext(m_impl->context);

@@ -125,7 +125,11 @@ public:
         TypeInfo info;
         info.name = name;
         info.type = typeid(T);
-        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        info.create = [] {
+            auto c = std::make_unique<T>();
+            c->m_frameHooks = FrameHooksOf<T>();
+            return std::unique_ptr<Component>(std::move(c));
+        };
         if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
             TypeBuilder<T> builder(info.fields);
             T::Reflect(builder);

@@ -60,12 +60,12 @@ TEST_F(FrameOrderTest, HooksRunInFrameOrder) {
 
     Step();
     std::vector<std::string> first = {"poll", "physics", "c.first", "c.task-start", "c.update", "animate",
-                                      "c.after", "render", "c.gui", "async"};
+                                      "c.after", "render", "async"};
     EXPECT_EQ(g_calls, first);
     g_calls.clear();
 
     Step();
-    std::vector<std::string> steady = {"poll", "physics", "c.update", "c.task", "animate", "c.after", "render", "c.gui", "async"};
+    std::vector<std::string> steady = {"poll", "physics", "c.update", "c.task", "animate", "c.after", "render", "async"};
     EXPECT_EQ(g_calls, steady);
     m_engine->RemoveSubsystem(&sub);
 }
@@ -134,7 +134,7 @@ TEST_F(FrameOrderTest, InactiveObjectsAreSkippedAndDeactivationStopsTasks) {
     EXPECT_TRUE(g_calls.empty());
     o->SetActive(true);
     Step();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.enable", "c.update", "c.after", "c.gui"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c.enable", "c.update", "c.after"}));
 }
 
 TEST_F(FrameOrderTest, ObjectCreatedInactiveRunsCreateOnActivation) {
