@@ -90,7 +90,7 @@ SdlDevice::SdlDevice(Engine& engine, const Options& options) : m_engine(engine) 
     }
     RenderContext::NewGeneration();
     UpdateSizes();
-    m_lastFrameCounter = SDL_GetPerformanceCounter();
+    m_pacer.Restart();
     m_ok = true;
 }
 
@@ -237,22 +237,6 @@ void SdlDevice::SwapWindow() {
     if (m_ok) SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
 }
 
-float SdlDevice::WaitForNextFrame() {
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (m_targetFrameRate > 0) {
-        const double budget = 1.0 / m_targetFrameRate;
-        for (;;) {
-            double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - m_lastFrameCounter) / freq;
-            double left = budget - elapsed;
-            if (left <= 0) break;
-            // Sleep most of the wait, then spin the last millisecond for an even pace.
-            if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
-        }
-    }
-    uint64_t now = SDL_GetPerformanceCounter();
-    float interval = static_cast<float>(static_cast<double>(now - m_lastFrameCounter) / freq);
-    m_lastFrameCounter = now;
-    return interval;
-}
+float SdlDevice::WaitForNextFrame() { return static_cast<float>(m_pacer.WaitForNextFrame(m_targetFrameRate)); }
 
 }  // namespace engine

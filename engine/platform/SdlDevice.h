@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/platform/Device.h"
+#include "engine/platform/FramePacer.h"
 
 namespace engine {
 
@@ -39,8 +40,8 @@ public:
     void PollDevice() override;
     /// Shows the frame drawn into the window.
     void SwapWindow();
-    /// Sleeps until the next frame is due at the target frame rate and returns the real seconds
-    /// since the previous call (the interval to hand to Engine::Frame).
+    /// Sleeps until the next frame is due at the target frame rate (see FramePacer) and returns
+    /// the real seconds since the previous call (the interval to hand to Engine::Frame).
     float WaitForNextFrame();
     /// Makes the window's context current again (after another context was used).
     void MakeCurrent();
@@ -54,7 +55,7 @@ private:
     void* m_window = nullptr;
     void* m_context = nullptr;
     void* m_sensor = nullptr;
-    uint64_t m_lastFrameCounter = 0;
+    FramePacer m_pacer;
     bool m_mouseHeld = false;
 };
 
