@@ -128,8 +128,9 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return m_objects; }
     /// Objects created since the engine started (loads, copies of templates and objects).
     uint64_t objectsCreated() const { return m_objectsCreated; }
-    /// Counts changes of an object's active flag or parent; subsystems that keep derived state
-    /// (which body moves which collider) re-derive it only when this moved.
+    /// Counts changes of an object's active flag, parent or place among its siblings; subsystems
+    /// that keep derived state (which body moves which collider, UI layouts) re-derive it only
+    /// when this moved.
     uint64_t hierarchyVersion() const { return m_hierarchyVersion; }
     void NoteHierarchyChanged() { ++m_hierarchyVersion; }
     void RootObjects(const Scene* scene, std::vector<SceneObject*>& out) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
@@ -157,9 +158,11 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
     if (!m_parent) return;
     auto& s = m_parent->m_children;
+    if (GetSiblingIndex() == ClampInt(index, 0, static_cast<int>(s.size()) - 1)) return;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = ClampInt(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    m_object->engine().NoteHierarchyChanged();  // layouts follow the order of children
 }
 
 Transform* Transform::Find(std::string_view path) const {

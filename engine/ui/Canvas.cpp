@@ -49,12 +49,22 @@ RectTransform* Canvas::rectTransform() const {
     return sceneObject() ? sceneObject()->GetComponent<RectTransform>() : nullptr;
 }
 
+float Canvas::ScaleFor(Vector2 screen) const {
+    const CanvasScaler* scaler = sceneObject()->GetComponent<CanvasScaler>();
+    float k = (scaler && scaler->enabled()) ? scaler->ScaleFactorFor(screen) : 1.0f;
+    return k > 0.0f ? k : 1.0f;
+}
+
+Canvas::LayoutInputs Canvas::InputsFor(Vector2 screen) const {
+    return {RectTransform::LayoutVersion(), sceneObject()->engine().hierarchyVersion(), screen, ScaleFor(screen)};
+}
+
 void Canvas::UpdateLayout(Vector2 screen) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    const CanvasScaler* scaler = sceneObject()->GetComponent<CanvasScaler>();
-    float k = (scaler && scaler->enabled()) ? scaler->ScaleFactorFor(screen) : 1.0f;
-    if (!(k > 0.0f)) k = 1.0f;
+    m_laidOutWith = InputsFor(screen);
+    ++m_layoutCount;
+    const float k = m_laidOutWith.scale;
     rt->m_anchorMin = {0, 0};
     rt->m_anchorMax = {0, 0};
     rt->m_pivot = {0.5f, 0.5f};
@@ -97,7 +107,7 @@ void Canvas::ForceUpdateCanvases() {
     for (Canvas* c : AllCanvases()) {
         SceneObject* o = c->sceneObject();
         if (!o || &o->engine() != engine || !c->isAlive() || !o->activeInHierarchy()) continue;
-        if (c->isRootCanvas()) c->UpdateLayout(screen);
+        if (c->isRootCanvas() && !(c->InputsFor(screen) == c->m_laidOutWith)) c->UpdateLayout(screen);
     }
 }
 

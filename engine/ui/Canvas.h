@@ -8,6 +8,7 @@
 // as part of its parent canvas.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -40,16 +41,33 @@ public:
 
     /// Lays out this canvas (as a root) and all its UI objects for a screen of that size in pixels.
     void UpdateLayout(Vector2 screenSize);
+    /// How many times this canvas was laid out.
+    uint64_t layoutCount() const { return m_layoutCount; }
 
     /// Active, enabled root canvases of the running engine in drawing order (lowest sort order
     /// first). Clears `out` first; reuses its capacity.
     static void GetCanvasesSorted(std::vector<Canvas*>& out);
-    /// Lays out every root canvas now for the current screen size.
+    /// Lays out every active root canvas for the current screen size, unless nothing that moves
+    /// its layout changed since it was last laid out (see RectTransform.h).
     static void ForceUpdateCanvases();
     /// The current screen size in pixels: the engine's Device, else 720 × 1280.
     static Vector2 ScreenSize();
 
     void OnCreate() override;
+
+private:
+    // What the last layout was made from; the same again means the same layout.
+    struct LayoutInputs {
+        uint64_t layoutVersion = 0, hierarchyVersion = 0;
+        Vector2 screen;
+        float scale = 0;
+        bool operator==(const LayoutInputs&) const = default;
+    };
+    LayoutInputs InputsFor(Vector2 screen) const;
+    float ScaleFor(Vector2 screen) const;
+
+    LayoutInputs m_laidOutWith;
+    uint64_t m_layoutCount = 0;
 };
 
 }  // namespace engine

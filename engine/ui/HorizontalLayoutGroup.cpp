@@ -29,13 +29,20 @@ void ForEachChild(const SceneObject* o, bool reverse, Fn fn) {
 
 void HorizontalLayoutGroup::SetPadding(RectOffset p) {
     m_padding = p;
+    RectTransform::MarkLayoutChanged();
     if (auto* rt = GetComponent<RectTransform>()) rt->ApplyLayout();
 }
 
 void HorizontalLayoutGroup::SetSpacing(float s) {
     m_spacing = s;
+    RectTransform::MarkLayoutChanged();
     if (auto* rt = GetComponent<RectTransform>()) rt->ApplyLayout();
 }
+
+// Whether the group arranges its children changes with these: the canvas pass lays out again.
+void HorizontalLayoutGroup::OnEnable() { RectTransform::MarkLayoutChanged(); }
+void HorizontalLayoutGroup::OnDisable() { RectTransform::MarkLayoutChanged(); }
+void HorizontalLayoutGroup::OnDestroy() { RectTransform::MarkLayoutChanged(); }
 
 float HorizontalLayoutGroup::PreferredWidth() const {
     float w = static_cast<float>(m_padding.horizontal());

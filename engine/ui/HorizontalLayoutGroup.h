@@ -29,6 +29,10 @@ public:
     float PreferredWidth() const;
     /// Arranges the children now (the layout pass calls it).
     void Arrange();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 };
 
 }  // namespace engine

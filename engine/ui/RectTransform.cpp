@@ -14,17 +14,34 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
      .Field("m_anchoredPosition", &RectTransform::m_anchoredPosition);
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) { m_anchorMin = v; ApplyLayout(); }
-void RectTransform::SetAnchorMax(Vector2 v) { m_anchorMax = v; ApplyLayout(); }
-void RectTransform::SetPivot(Vector2 v) { m_pivot = v; ApplyLayout(); }
-void RectTransform::SetSizeDelta(Vector2 v) { m_sizeDelta = v; ApplyLayout(); }
-void RectTransform::SetAnchoredPosition(Vector2 v) { m_anchoredPosition = v; ApplyLayout(); }
+namespace {
+uint64_t g_layoutVersion = 0;
+}
+
+uint64_t RectTransform::LayoutVersion() { return g_layoutVersion; }
+void RectTransform::MarkLayoutChanged() { ++g_layoutVersion; }
+
+void RectTransform::OnCreate() {
+    MarkLayoutChanged();
+    ApplyLayout();
+}
+
+void RectTransform::OnDestroy() { MarkLayoutChanged(); }
+
+// Each setter lays this rectangle out at once; the mark has the canvas pass rearrange the rest
+// (a layout group around it places its siblings by its size).
+void RectTransform::SetAnchorMin(Vector2 v) { m_anchorMin = v; MarkLayoutChanged(); ApplyLayout(); }
+void RectTransform::SetAnchorMax(Vector2 v) { m_anchorMax = v; MarkLayoutChanged(); ApplyLayout(); }
+void RectTransform::SetPivot(Vector2 v) { m_pivot = v; MarkLayoutChanged(); ApplyLayout(); }
+void RectTransform::SetSizeDelta(Vector2 v) { m_sizeDelta = v; MarkLayoutChanged(); ApplyLayout(); }
+void RectTransform::SetAnchoredPosition(Vector2 v) { m_anchoredPosition = v; MarkLayoutChanged(); ApplyLayout(); }
 
 void RectTransform::StretchToParent() {
     m_anchorMin = {0, 0};
     m_anchorMax = {1, 1};
     m_sizeDelta = {0, 0};
     m_anchoredPosition = {0, 0};
+    MarkLayoutChanged();
     ApplyLayout();
 }
 
@@ -50,6 +67,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Vector2 ps = parentSize();
     if (axis == Axis::Horizontal) m_sizeDelta.x = size - ps.x * (m_anchorMax.x - m_anchorMin.x);
     else m_sizeDelta.y = size - ps.y * (m_anchorMax.y - m_anchorMin.y);
+    MarkLayoutChanged();
     ApplyLayout();
 }
 

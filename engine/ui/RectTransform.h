@@ -10,10 +10,16 @@
 //   local position   = anchor reference + anchoredPosition
 //   size             = parent size × (anchorMax − anchorMin) + sizeDelta
 //
-// Setters apply the layout at once to this object and its descendants; the UI subsystems also lay
-// out every canvas each frame (after the device poll and before drawing), so direct field writes,
-// re-parenting and screen changes are picked up then.
+// Setters apply the layout at once to this object and its descendants and mark the UI layout
+// changed; the UI subsystems lay out every root canvas again (after the device poll and before
+// drawing) when something changed since its last layout: a setter or a rectangle or layout group
+// added, enabled or removed (LayoutVersion), an object's active flag or parent (the engine's
+// hierarchy version), the screen size or the scaler's factor. A direct field write is picked up
+// with the next of those, or at once with ApplyLayout(); so is a write to the x and y of a laid-out
+// object's local position, which the layout owns.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -66,7 +72,12 @@ public:
     /// arrange their children first).
     void ApplyLayout();
 
-    void OnCreate() override { ApplyLayout(); }
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    /// Counts changes that can move laid-out UI (see the top of this file); only grows.
+    static uint64_t LayoutVersion();
+    static void MarkLayoutChanged();
 
 private:
     void ApplySelf();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -135,6 +136,49 @@ TEST_F(Layout, HorizontalGroupPlacesChildrenWithPaddingAndSpacing) {
     content->transform()->GetChild(0)->sceneObject()->SetActive(false);
     content->ApplyLayout();
     ExpectRect(content->transform()->GetChild(1)->sceneObject()->GetComponent<RectTransform>()->worldRect(), {5, 590, 190, 100});
+}
+
+// The canvas pass lays out again only when something that moves the layout changed, and then in
+// the frame of the change: here a row whose group places "B" right of "A" and the spacing.
+TEST_F(Layout, CanvasIsLaidOutAgainInTheFrameOfAChangeAndOnlyThen) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    auto* scaler = canvas->sceneObject()->GetComponent<CanvasScaler>();
+    RectTransform* row = MakeRect("Row", canvas->sceneObject(), {0, .5f}, {0, .5f}, {0, .5f}, {600, 200}, {0, 0});
+    auto* group = row->sceneObject()->AddComponent<HorizontalLayoutGroup>();
+    RectTransform* a = MakeRect("A", row->sceneObject(), {.5f, .5f}, {.5f, .5f}, {0, 1}, {100, 100}, {});
+    RectTransform* b = MakeRect("B", row->sceneObject(), {.5f, .5f}, {.5f, .5f}, {0, 1}, {100, 100}, {});
+    Step(2);
+    EXPECT_NEAR(b->worldRect().x, 100, TOL);
+    const uint64_t settled = canvas->layoutCount();
+    Step(5);
+    EXPECT_EQ(canvas->layoutCount(), settled) << "nothing changed, yet the canvas was laid out again";
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+        float bLeft;  // screen pixels, after the frame
+    } changes[] = {
+        {"A's size through its setter", [&] { a->SetSizeDelta({150, 100}); }, 150},
+        {"the group's spacing", [&] { group->SetSpacing(10); }, 160},
+        {"A turned off", [&] { a->sceneObject()->SetActive(false); }, 0},
+        {"A turned on", [&] { a->sceneObject()->SetActive(true); }, 160},
+        {"A moved behind B", [&] { a->transform()->SetSiblingIndex(1); }, 0},
+        {"the screen size", [&] { m_device->SetScreenSize({1080, 1920}); }, 0},
+        {"a scaler field written directly", [&] {
+             a->transform()->SetSiblingIndex(0);
+             scaler->m_referenceResolution = {540, 960};
+         }, 160 * 2},
+    };
+    for (const Change& c : changes) {
+        const uint64_t before = canvas->layoutCount();
+        c.apply();
+        Step(1);
+        EXPECT_GT(canvas->layoutCount(), before) << c.name << ": not laid out";
+        EXPECT_NEAR(b->worldRect().x, c.bLeft, TOL) << c.name;
+        const uint64_t after = canvas->layoutCount();
+        Step(2);
+        EXPECT_EQ(canvas->layoutCount(), after) << c.name << ": still laid out frames later";
+    }
 }
 
 }  // namespace
