@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
@@ -118,7 +117,15 @@ Font* Font::Load(const std::string& path) {
     }
     std::unique_ptr<Font> font(new Font());
     font->m_path = path;
-    font->m_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the whole file into a buffer of its size (the font is megabytes).
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        font->m_data.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(font->m_data.data()), size);
+        if (in.gcount() != size) font->m_data.clear();
+    }
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(lib, font->m_data.data(), static_cast<FT_Long>(font->m_data.size()), 0, &face) != 0) {
         Log::Error("Font: \"" + path + "\" is not a font FreeType can read");
