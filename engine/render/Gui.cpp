@@ -129,7 +129,11 @@ struct GuiLayer::Impl {
             if (glyphs[cp] && cp >= 0x20) builder.AddChar(static_cast<ImWchar>(cp));
         ranges.clear();
         builder.BuildRanges(&ranges);
-        if (fonts.empty()) fonts[20] = nullptr;
+        if (fonts.empty()) {
+            // No GUI text asked for yet (a frame without GUI calls): the built-in font stands in,
+            // and the font file is read once a call asks for text.
+            io.Fonts->AddFontDefault();
+        }
         for (auto& [px, font] : fonts) {
             ImFontConfig cfg;
             cfg.OversampleH = 1;
