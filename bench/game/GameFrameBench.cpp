@@ -4,14 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchStack.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/host/Host.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "engine/render/Gl.h"
@@ -20,7 +19,6 @@
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageLoader.h"
-#include "runtime/AllTypes.h"
 #include "runtime/AutoPlayer.h"
 
 namespace {
@@ -33,20 +31,17 @@ struct HeadlessGame {
     bool started = false;
 
     static engine::HostConfig Config(bool gl, bool draw) {
-        engine::HostConfig config = draw ? engine::HostConfig::Program(STRIKE_CONTENT_DIR, engine::HostConfig::Screen::Headless)
-                                         : engine::HostConfig::Simulation(STRIKE_CONTENT_DIR);
+        using strike::bench::ContentDir;
+        engine::HostConfig config = draw ? engine::HostConfig::Program(ContentDir(), engine::HostConfig::Screen::Headless)
+                                         : engine::HostConfig::Simulation(ContentDir());
         config.offscreenGl = gl;
         config.dataFolder = (std::filesystem::temp_directory_path() / "strikeline_bench").string();
         return config;
     }
 
     explicit HeadlessGame(int inputMode, bool gl = false, bool draw = false) : host(Config(gl, draw)) {
-        std::string error;
-        started = host.LoadProject(error) && host.Start(error);
-        if (!started) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return;
-        }
+        started = strike::bench::StartHost(host);
+        if (!started) return;
         BaseSystem::InitializeSystem::ClearStartupSteps();
         BaseSystem::InitializeSystem::AddStartupStep([] { StageLoader::Create(); });
         BaseSystem::InitializeSystem::AddStartupStep([] { GameData::Create(); });
@@ -62,16 +57,8 @@ struct HeadlessGame {
     }
 };
 
-void Prepare() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    strike::RegisterAllTypes();
-}
-
 void BM_StartToFirstFrame(benchmark::State& state) {
-    Prepare();
+    strike::bench::PrepareContent();
     for (auto _ : state) {
         HeadlessGame game(-1);
         game.Frames(1);
@@ -81,7 +68,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_WaitingForPress(benchmark::State& state) {
-    Prepare();
+    strike::bench::PrepareContent();
     HeadlessGame game(-1);
     game.Frames(240);  // set-up, fade-in, the start prompt's animation running
     uint64_t frames = 0;
@@ -95,7 +82,7 @@ void BM_WaitingForPress(benchmark::State& state) {
 BENCHMARK(BM_WaitingForPress)->Unit(benchmark::kMicrosecond);
 
 void BM_AutoplayTurns(benchmark::State& state) {
-    Prepare();
+    strike::bench::PrepareContent();
     HeadlessGame game(strike::AutoPlayer::INPUT_MODE);
     strike::AutoPlayer player;
     game.Frames(60);
@@ -128,7 +115,7 @@ BENCHMARK(BM_AutoplayTurns)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 // The game drawn offscreen at 720 x 1280 (3D, UI canvases, GUI) while the stage waits for a press,
 // and the same frame with nothing drawn: the ratio is the price of drawing on this GL.
 void RenderedFrames(benchmark::State& state, bool draw) {
-    Prepare();
+    strike::bench::PrepareContent();
     HeadlessGame game(-1, true, draw);
     if (!game.ok()) {
         state.SkipWithError("no offscreen GL context");

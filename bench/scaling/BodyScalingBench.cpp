@@ -6,27 +6,23 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <memory>
-#include <string>
 
+#include "bench/support/BenchStack.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/host/Host.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
-#include "runtime/AllTypes.h"
 
 namespace {
 
 struct Bodies {
-    engine::Host host{engine::HostConfig::Simulation(STRIKE_CONTENT_DIR)};
+    engine::Host host{engine::HostConfig::Simulation(strike::bench::ContentDir())};
     engine::Scene* scene = nullptr;
 
     explicit Bodies(int n) {
-        std::string error;
-        if (!host.LoadProject(error) || !host.Start(error)) std::fprintf(stderr, "%s\n", error.c_str());
+        strike::bench::StartHost(host);
         scene = host.engine().CreateScene("Bodies");
         host.engine().SetActiveScene(scene);
         const int side = 1 + static_cast<int>(std::sqrt(static_cast<double>(n)));
@@ -37,16 +33,8 @@ struct Bodies {
     }
 };
 
-void Prepare() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    strike::RegisterAllTypes();
-}
-
 void BM_FrameWithBodies(benchmark::State& state) {
-    Prepare();
+    strike::bench::PrepareContent();
     const int n = static_cast<int>(state.range(0));
     Bodies bodies(n);
     auto start = std::chrono::steady_clock::now();
@@ -58,7 +46,7 @@ void BM_FrameWithBodies(benchmark::State& state) {
 BENCHMARK(BM_FrameWithBodies)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_UnloadBodies(benchmark::State& state) {
-    Prepare();
+    strike::bench::PrepareContent();
     const int n = static_cast<int>(state.range(0));
     double perBody = 0;
     for (auto _ : state) {
