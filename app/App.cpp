@@ -55,6 +55,7 @@ std::string App::Usage() {
            "  --events FILE|-        write the game's moments as JSON lines (\"-\": standard output)\n"
            "  --record-script FILE   write the run's pointer input as a script for --script\n"
            "  --mute                 no sound (headless runs are always silent)\n"
+           "  --mark-first-frame     print \"first frame shown\" on standard output once it is shown\n"
            "Exit codes: 0 success, 1 start-up failed (no window or GL context, content, first scene or\n"
            "scene not loadable), 2 bad command line (or a stage the content does not have), 3 a\n"
            "screenshot could not be taken or written, or its frame was never reached, 4 the input\n"
@@ -93,6 +94,8 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
             out.autoplay = true;
         } else if (a == "--mute") {
             out.mute = true;
+        } else if (a == "--mark-first-frame") {
+            out.markFirstFrame = true;
         } else if (a == "--stage" || a == "--input-mode") {
             if (!value(i, a.c_str(), v)) return false;
             char* end = nullptr;
@@ -359,6 +362,10 @@ bool App::Step() {
     TakeScreenshots(frame);
     if (engine::SdlDevice* window = m_host->window()) window->SwapWindow();
     else if (engine::OffscreenContext* offscreen = m_host->offscreen()) offscreen->FinishFrame();
+    if (frame == 1 && m_options.markFirstFrame) {
+        std::fputs("first frame shown\n", stdout);
+        std::fflush(stdout);
+    }
     // Headless runs are checks: content that fails to load mid-play ends them (the loader has
     // logged what failed). A window keeps playing what did load.
     if (m_options.headless && (m_host->scenes().failedCount() > 0 || engine::SceneFiles::FailedInstantiations() > 0)) {

@@ -48,6 +48,7 @@ struct AppOptions {
     std::string events;          ///< JSON lines of the game's moments: a file, or "-" for standard output
     std::string recordScript;    ///< writes the run's pointer input as an input script
     bool mute = false;           ///< no sound, whatever the settings say
+    bool markFirstFrame = false; ///< print a line on standard output once the first frame is shown
 };
 
 class App {

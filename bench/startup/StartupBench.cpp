@@ -1,0 +1,125 @@
+// Start-up: from launching a process to its first frame shown in a window, for the game and for a
+// bare process that only opens an SDL window with a GL ES 3.0 context, clears and presents (the
+// floor). Each process prints a line once its first frame is shown; the time runs from the launch
+// to that line. Launches alternate between the two, so a change in the machine's load meets both.
+// Needs a display (a real one or a virtual frame buffer); prints the medians and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/render/Gl.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* MARK = "first frame shown";
+std::string g_self;
+
+// The floor: a window, a GL ES 3.0 context, one cleared frame presented.
+int BareWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 720, 1280,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (!window) return 1;
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return 1;
+    glClearColor(0.1f, 0.3f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    std::printf("%s\n", MARK);
+    std::fflush(stdout);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+// Seconds from launch to the mark on the child's standard output; negative when it never came.
+double LaunchToMark(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    double seconds = -1;
+    if (spawned == 0) {
+        FILE* in = fdopen(out[0], "r");
+        char line[512];
+        while (in && std::fgets(line, sizeof line, in))
+            if (std::strncmp(line, MARK, std::strlen(MARK)) == 0) {
+                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                break;
+            }
+        if (in) std::fclose(in);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    } else {
+        close(out[0]);
+    }
+    return seconds;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_StartToFirstFrameVsBareWindow(benchmark::State& state) {
+    const std::string data = (std::filesystem::temp_directory_path() / "strikeline_startup_bench").string();
+    const std::vector<std::string> bare = {g_self, "--bare-window"};
+    const std::vector<std::string> game = {STRIKELINE_BINARY, "--content", STRIKE_CONTENT_DIR, "--data-dir", data,
+                                           "--frames", "1", "--mark-first-frame"};
+    std::vector<double> bareTimes, gameTimes;
+    for (auto _ : state) {
+        const double b = LaunchToMark(bare), g = LaunchToMark(game);
+        if (b < 0 || g < 0) {
+            state.SkipWithError("a process showed no frame (is there a display?)");
+            return;
+        }
+        bareTimes.push_back(b);
+        gameTimes.push_back(g);
+        state.SetIterationTime(g);
+    }
+    const double bareMedian = Median(bareTimes), gameMedian = Median(gameTimes);
+    state.counters["game_ms"] = gameMedian * 1e3;
+    state.counters["bare_window_ms"] = bareMedian * 1e3;
+    state.counters["ratio"] = gameMedian / bareMedian;
+    std::printf("start to first frame (medians of %zu): game %.1f ms, bare window %.1f ms, ratio %.2fx (target <= 1.5x)\n",
+                gameTimes.size(), gameMedian * 1e3, bareMedian * 1e3, gameMedian / bareMedian);
+}
+BENCHMARK(BM_StartToFirstFrameVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return BareWindow();
+    g_self = std::filesystem::canonical("/proc/self/exe").string();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
