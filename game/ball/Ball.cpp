@@ -10,6 +10,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/SceneFile.h"
 #include "game/ball/BallEffect.h"
+#include "game/ball/OutOfPlayWall.h"
 #include "game/ball/ShootLine.h"
 #include "game/characters/CharacterBase.h"
 #include "game/characters/Enemy.h"
@@ -130,6 +131,8 @@ engine::FrameTask Ball::Co_Shoot(Vector3 velocity, float angle, bool goalFlag) {
                     lastLayer = hit.layer;
                     if (hit.layer == m_goalLayer && m_goalLayer >= 0) GameCues::Emit(GameCues::GameCue::FrameHit);
                     if (!isGoal && hit.layer == m_goalLayer && m_goalLayer >= 0) StartGoalCheck();
+                    if (!isGoal && hit.object && hit.object->GetComponent<OutOfPlayWall>())
+                        if (GameManager* gm = GameManager::instance()) gm->GameOver(LossCause::OutOfPlay);
                     const Vector3 contactCentre = hit.pos + hit.normal * m_radius;
                     const float d1 = Vector3::Distance(m_lastPos, contactCentre);
                     const float d = Vector3::Distance(m_lastPos, m_currPos);
@@ -173,6 +176,7 @@ bool Ball::HitCheck(LayerMask layerMask, HitData& outHitData) {
     outHitData.normal = hit.normal;
     outHitData.dir = dir;
     outHitData.layer = hit.object ? hit.object->layer() : hit.layer;
+    outHitData.object = hit.object;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
 #include "game/ball/Nets.h"
+#include "game/ball/OutOfPlayWall.h"
 #include "game/ball/ShootLine.h"
 
 void RegisterBallTypes() {
@@ -17,6 +18,7 @@ void RegisterBallTypes() {
     registry.Register<FieldManager>("FieldManager");
     registry.Register<GoalPost>("GoalPost");
     registry.Register<Nets>("Nets");
+    registry.Register<OutOfPlayWall>("OutOfPlayWall");
     registry.Register<NetData>("NetData");
     registry.Register<Node>("Node");
     registry.Register<BallEffect>("BallEffect");

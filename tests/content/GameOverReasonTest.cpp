@@ -1,5 +1,5 @@
 // The shipped game-over screen names the reason of the loss, in English and Japanese (the device's
-// language picks the table), for every way an attempt on stage 0 can be lost.
+// language picks the table), for every way an attempt can be lost.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -46,6 +46,7 @@ struct ReasonCase {
     std::function<void(ShippedGame&)> lose;
     const char* english;
     const char* japanese;
+    int stage = 0;
 };
 
 class ShippedGameOverReason : public ::testing::TestWithParam<ReasonCase> {};
@@ -53,7 +54,7 @@ class ShippedGameOverReason : public ::testing::TestWithParam<ReasonCase> {};
 TEST_P(ShippedGameOverReason, TheScreenNamesIt) {
     const ReasonCase& c = GetParam();
     for (engine::SystemLanguage lang : {engine::SystemLanguage::English, engine::SystemLanguage::Japanese}) {
-        ShippedGame game({.stage = 0});
+        ShippedGame game({.stage = c.stage});
         game.device().SetLanguage(lang);  // read when the text table is set up, on the first frame
         ASSERT_TRUE(game.StartPlay()) << game.error();
         auto* texts = BaseSystem::LocalizeTextManager::Instance();
@@ -91,7 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "The shot hit the frame", "シュートがゴールの枠に当たった"},
         ReasonCase{"PassOutOfThePitch", LossCause::OutOfPlay, [](ShippedGame& g) { KickFrom(g, {0, 1, 5}, {0, 30, 1}); },
-                   "The ball went out of play", "ボールがピッチの外に出た"}),
+                   "The ball went out of play", "ボールがピッチの外に出た"},
+        // Kicked back against the wall behind the attackers, on both pitches (stage 16 is on the
+        // narrow one): out of play at the wall, before the rebound can reach a team-mate.
+        ReasonCase{"PassBackAgainstTheWallBehind", LossCause::OutOfPlay, [](ShippedGame& g) { KickFrom(g, {0, 0.3f, -22}, {0, 1, -15}); },
+                   "The ball went out of play", "ボールがピッチの外に出た"},
+        ReasonCase{"PassBackAgainstTheWallBehindOnTheNarrowPitch", LossCause::OutOfPlay,
+                   [](ShippedGame& g) { KickFrom(g, {2, 0.3f, -22}, {-1, 1, -15}); }, "The ball went out of play",
+                   "ボールがピッチの外に出た", 16}),
     [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
