@@ -11,60 +11,11 @@ if [ -z "${WINDOW_SHELL_INNER:-}" ]; then
   export WINDOW_SHELL_INNER=1
   exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" "$@"
 fi
-WORK="$(mktemp -d)"
-trap 'kill "$GAME" 2>/dev/null || true; rm -rf "$WORK"' EXIT
-EVENTS="$WORK/events.jsonl"
-export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11
-"$BIN" --content "$CONTENT" --data-dir "$WORK/data" --events "$EVENTS" --frames 30000 > "$WORK/game.log" 2>&1 &
-GAME=$!
-
-wait_for() {  # wait_for PATTERN SECONDS
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    if grep -q "$1" "$EVENTS" 2>/dev/null; then return 0; fi
-    if ! kill -0 "$GAME" 2>/dev/null; then echo "the game ended early"; cat "$WORK/game.log"; return 1; fi
-    sleep 0.2
-  done
-  echo "timed out waiting for $1"; cat "$EVENTS" 2>/dev/null || true; return 1
-}
+. "$(dirname "$0")/window_session.sh"
 shot() {  # shot NAME: a screenshot of the display, when a folder was given
-  if [ -n "$SHOTS" ]; then import -window root "$SHOTS/$1.png" 2>/dev/null || true; fi
+  if [ -n "$SHOTS" ]; then shot_to "$SHOTS/$1.png"; fi
 }
-
-WID=""
-for i in $(seq 1 100); do
-  WID="$(xdotool search --name Strikeline 2>/dev/null | head -1 || true)"
-  [ -n "$WID" ] && break
-  if ! kill -0 "$GAME" 2>/dev/null; then echo "the game ended before its window appeared"; cat "$WORK/game.log"; exit 1; fi
-  sleep 0.2
-done
-if [ -z "$WID" ]; then echo "no game window appeared within 20 s"; cat "$WORK/game.log"; exit 1; fi
-eval "$(xdotool getwindowgeometry --shell "$WID")"  # WIDTH, HEIGHT of the window
-px() { echo $(( $1 * WIDTH / 720 )); }
-py() { echo $(( $1 * HEIGHT / 1280 )); }
-click() {  # click X Y in 720x1280 reference pixels from the top left
-  xdotool mousemove --window "$WID" "$(px "$1")" "$(py "$2")" mousedown 1
-  sleep 0.08
-  xdotool mouseup 1
-}
-drag() {  # drag X0 Y0 X1 Y1
-  xdotool mousemove --window "$WID" "$(px "$1")" "$(py "$2")" mousedown 1
-  for i in 1 2 3 4 5 6 7 8; do
-    sleep 0.03
-    xdotool mousemove --window "$WID" "$(px $(( $1 + ($3 - $1) * i / 8 )))" "$(py $(( $2 + ($4 - $2) * i / 8 )))"
-  done
-  sleep 0.1
-  xdotool mouseup 1
-}
-kick() {  # kick "X0 Y0 X1 Y1" EVENT: tried again while the game has not answered
-  for attempt in 1 2 3 4; do
-    sleep 2
-    drag $1
-    if wait_for "$2" 25; then return 0; fi
-    if grep -q '"game_over"' "$EVENTS"; then echo "the attempt was lost"; return 1; fi
-  done
-  return 1
-}
+start_game --frames 30000
 
 wait_for '"title_shown"' 60        # after the logo
 sleep 0.6
