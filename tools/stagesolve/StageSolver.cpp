@@ -23,6 +23,7 @@
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
 #include "game/flow/GameManager.h"
+#include "runtime/AutoPlayer.h"
 
 namespace strike {
 namespace {
@@ -73,15 +74,8 @@ protected:
 
 private:
     // ---- the game as the solver sees it ----
-    static bool ReadyForTurn() {
-        GameManager* gm = GameManager::instance();
-        PlayerManager* pm = PlayerManager::instance();
-        if (!gm || !pm || !gm->isPlayingGame() || gm->isGameOver() || gm->isGoal()) return false;
-        if (!pm->activePlayer() || !pm->turn().isRunning() || pm->isTouch()) return false;
-        if (CameraControl* cam = CameraControl::instance(); cam && cam->isChangingCamera()) return false;
-        if (Ball* ball = gm->ball(); ball && ball->isMoving()) return false;
-        return true;
-    }
+    // A turn is ready for input when the autoplayer would press too.
+    static bool ReadyForTurn() { return strike::AutoPlayer::ReadyForTurn(); }
 
     engine::Vector2 Screen() const { return engine::Device::Current().state().screenSize; }
 
