@@ -1,6 +1,6 @@
 // Every shipped stage against its stored solution (content/solutions/Stage_NN.json, written by
 // the stage solver): the script replayed through the game scores with every planned pass received
-// by the planned team-mate, and the solution's own figures meet the stage rules (each turn was
+// by the planned team-mate within three seconds of its kick, and the solution's own figures meet the stage rules (each turn was
 // cleared by some tried input; a receiver keeps the ball at least half a second of game time after
 // the game takes input again). One row per stage in the project's scene list, so ctest runs them
 // in parallel and a failure names its stage.
@@ -16,6 +16,8 @@
 namespace {
 
 using nlohmann::json;
+
+constexpr int MAX_KICK_TO_RECEIVE_FRAMES = 180;  // 3 s of game time at 60 frames a second
 
 std::vector<std::string> ShippedStages() {
     std::ifstream in(std::string(STRIKE_CONTENT_DIR) + "/project.json");
@@ -70,9 +72,16 @@ TEST_P(StageSolution, ReplaysToAGoalThroughEveryPlannedPass) {
     std::vector<json> events = RunStage(stage, "--input-mode 1 --frames " + std::to_string(frames) + " --script \"" + file + "\"");
     std::vector<std::string> receivers;
     bool goal = false, lost = false;
+    int kickFrame = -1;
     for (const json& e : events) {
         const std::string kind = e.value("event", "");
-        if (kind == "pass_received") receivers.push_back(e.value("receiver", ""));
+        if (kind == "sound" && e.value("name", "") == "kick") kickFrame = e.value("frame", 0);
+        if (kind == "pass_received") {
+            receivers.push_back(e.value("receiver", ""));
+            // A pass is met near where it comes down, not fetched seconds later from the byline.
+            EXPECT_LE(e.value("frame", 0) - kickFrame, MAX_KICK_TO_RECEIVE_FRAMES)
+                << stage << ": " << e.value("receiver", "") << " received " << (e.value("frame", 0) - kickFrame) << " frames after the kick";
+        }
         goal |= kind == "goal";
         lost |= kind == "game_over";
     }
