@@ -23,7 +23,8 @@ void Enemy::OnUpdate() {
     if (!ball || !ball->centerTf()) return;
     const Vector3 b = ball->centerTf()->position();
     const Vector3 p = position();
-    // Horizontal test; the reach test of CheckReceiveBall decides on height.
+    // Within the search radius on the ground (the ball's height does not count), the receive test
+    // decides; its reach is measured on the ground too.
     if (Vector3::Distance(p, {b.x, p.y, b.z}) <= m_searchRadius) CheckReceiveBall();
 }
 
