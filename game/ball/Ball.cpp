@@ -296,6 +296,8 @@ void Ball::Receive(CharacterBase* chara) {
     m_receiveChara = chara;
 }
 
+void Ball::Hold(CharacterBase* chara) { m_receiveChara = chara; }
+
 void Ball::UnReceive() { m_receiveChara = nullptr; }
 
 void Ball::EndAction() {

@@ -93,6 +93,8 @@ public:
     void EndAction();
     /// Records the holder; an attacker's receive raises the shoot level by one.
     void Receive(CharacterBase* chara);
+    /// Records the holder and nothing else: the attacker who has the ball when a stage is set up.
+    void Hold(CharacterBase* chara);
     void UnReceive();
     /// True: the moving ball knocks a defender away and pays one level (none in blow test mode).
     /// False: the defender may take the ball.

@@ -103,7 +103,12 @@ void PlayerManager::SetActivePlayer(Player* player) {
     Player* previous = m_activePlayer.get();
     m_activePlayer = player;
     if (!player) return;
-    if (Ball* ball = CurrentBall()) player->Receive(ball);
+    if (Ball* ball = CurrentBall()) {
+        // The active attacker holds the ball, the first one of a stage too (a receive has
+        // already recorded him, without raising the level again here).
+        player->Receive(ball);
+        ball->Hold(player);
+    }
     player->PlayIdleAnim();
     if (previous && previous != player) previous->PlayIdleAnim();
     if (Player* next = nextPlayer()) next->PlayIdleAnim();

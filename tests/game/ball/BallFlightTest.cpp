@@ -1,4 +1,4 @@
-// Ball flight: the closed-form path and its clock, rebound chains, the damping table, goals and
+// Ball flight: the closed-form path and its clock, rebound chains and their damping, goals and
 // the goal check, the height limit.
 #include <gtest/gtest.h>
 
@@ -90,37 +90,6 @@ TEST_F(BallFlightTest, PassReboundsLoseThirtyPercentUntilTheCutOff) {
     EXPECT_NEAR(BallBodyPosition().y, BALL_RADIUS, 0.02f);
 }
 
-struct DampingCase {
-    bool isGoal;
-    bool goalFlag;
-    bool isLastPlayer;
-    const char* layer;
-    float expected;
-};
-
-class DampingTableTest : public BallFixture, public ::testing::WithParamInterface<DampingCase> {};
-
-TEST_P(DampingTableTest, FactorByGoalStateAndLastContact) {
-    const DampingCase& c = GetParam();
-    const int layer = engine::LayerMask::NameToLayer(c.layer);
-    ASSERT_GE(layer, 0);
-    EXPECT_FLOAT_EQ(Ball::DampingFactor(c.isGoal, c.goalFlag, c.isLastPlayer, layer), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ball, DampingTableTest,
-                         ::testing::Values(DampingCase{false, false, true, "Field", 1.0f},
-                                           DampingCase{false, false, true, "Goal", 1.0f},
-                                           DampingCase{false, false, false, "Wall", 0.7f},
-                                           DampingCase{false, false, false, "GoalNet", 0.7f},
-                                           DampingCase{true, true, false, "Goal", 0.3f},
-                                           DampingCase{true, true, true, "GoalNet", 0.3f},
-                                           DampingCase{true, true, false, "Field", 0.7f},
-                                           DampingCase{true, true, false, "Wall", 0.7f},
-                                           DampingCase{true, false, false, "GoalNet", 0.1f},
-                                           DampingCase{true, false, true, "Goal", 0.7f},
-                                           DampingCase{true, false, false, "Field", 0.7f},
-                                           DampingCase{true, false, false, "Wall", 0.7f}));
-
 // Goal geometry: a goal line box across the goal mouth and a crossbar (layer "Goal") above it,
 // z 9.9..10.1, bottom at y = 1.2. The shot rises along (0, 0.3, 1) so the top of the sphere meets
 // the crossbar's underside in the step that also crosses a goal line at z = 9.96.
@@ -164,6 +133,44 @@ TEST_F(GoalTest, GoalWithinTheCheckTimeAfterAFrameHitStillWins) {
     Step(30);
     EXPECT_FALSE(m_game->isGameOver());
 }
+
+// A shot into the goal: it crosses the line, meets the back of the goal (z = 11) and falls onto
+// the floor of the goal mouth (z 9..11). From the goal on, the ball falls under the default
+// gravity although the last attacker's shot flew straight, and its rebounds are damped by the
+// goal state and what it touched: off the back net in the scoring segment 10% is kept, later
+// off the net 30%, off the pitch 70% (never the shot's 100%).
+struct IntoTheNetCase {
+    const char* name;
+    const char* floorLayer;
+    float afterNet;  // speed kept by the rebound off the floor, and every later one
+};
+
+class IntoTheNet : public GoalTest, public ::testing::WithParamInterface<IntoTheNetCase> {};
+
+TEST_P(IntoTheNet, ReboundsFallAndAreDampedByTheGoalStateAndTheSurface) {
+    const IntoTheNetCase& k = GetParam();
+    MakeGoal(9.96f);
+    AddBox("BackNet", "GoalNet", {0, 1, 11.1f}, {6, 2, 0.2f});
+    AddBox("Floor", k.floorLayer, {0, 0.005f, 10}, {6, 0.01f, 2});
+    Step(1);
+    Kick({0, 0.5f, 8}, {0, 0, 15});
+    std::vector<float> speeds{m_ball->segmentVelocity().Magnitude()};
+    ASSERT_TRUE(StepUntil([&] {
+        const float s = m_ball->segmentVelocity().Magnitude();
+        if (s != speeds.back()) speeds.push_back(s);
+        return speeds.size() >= 4 || !m_ball->isMoving();
+    }, 600)) << "after the net the ball must come down onto the floor";
+    EXPECT_TRUE(m_game->isGoal());
+    ASSERT_GE(speeds.size(), 4u);
+    EXPECT_NEAR(speeds[1] / speeds[0], 0.1f, 1e-4f) << "off the net in the scoring segment";
+    EXPECT_NEAR(speeds[2] / speeds[1], k.afterNet, 1e-4f);
+    EXPECT_NEAR(speeds[3] / speeds[2], k.afterNet, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ball, IntoTheNet,
+                         ::testing::Values(IntoTheNetCase{"NetOnTheFloor", "GoalNet", 0.3f},
+                                           IntoTheNetCase{"PitchUnderTheGoal", "Field", 0.7f}),
+                         [](const ::testing::TestParamInfo<IntoTheNetCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BallFlightTest, HeightLimitLosesTheAttemptButTheBallFliesOn) {
     MakeWorld(true);

@@ -106,12 +106,18 @@ TEST_F(BallHitTest, EndActionEndsTheHitStopSoTheNextKnockAwayStartsOneAtOnce) {
     EXPECT_TRUE(m_game->isEnableHitStop());
 }
 
-TEST_F(BallHitTest, LevelZeroHandsTheBallToTheFirstDefender) {
+TEST_F(BallHitTest, LevelZeroHandsTheBallToTheFirstDefenderAndTheBallDropsUnderGravityAndDrag) {
     MakeLine();
+    auto* body = m_ball->sceneObject()->AddComponent<engine::Rigidbody>();
+    body->m_isKinematic = true;
+    body->SetUseGravity(false);
+    m_ball->m_rigidbody = body;
     ShootThrough();
     ASSERT_TRUE(StepUntil([&] { return m_game->isGameOver(); }, 20));
     EXPECT_EQ(m_ball->receiveChara(), m_e[0]);
     for (Enemy* e : m_e) EXPECT_FALSE(e->isDeath());
+    EXPECT_TRUE(body->useGravity());
+    EXPECT_FLOAT_EQ(body->m_drag, 1.0f);
 }
 
 }  // namespace

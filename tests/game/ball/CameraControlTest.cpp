@@ -51,6 +51,30 @@ TEST_F(CameraControlTest, LookAtLagsByTheCatchUpRate) {
     EXPECT_GT(target->position().z - (cam->transform()->position().z - start.z), 39.0f) << "it falls far behind";
 }
 
+TEST_F(CameraControlTest, LookAtRunsOnGameTimeSoTheHitStopAlmostFreezesIt) {
+    // The same frames with the target running away: at the hit stop's time scale the camera
+    // covers about a hundredth of the way it covers at normal speed.
+    float moved[2] = {};
+    const float scales[2] = {1.0f, 0.01f};
+    MakeGame(false);
+    CameraControl* cam = MakeCamera();
+    for (int k = 0; k < 2; ++k) {
+        engine::Transform* target = MakeTarget({0, 0, 0});
+        const Vector3 start = cam->transform()->position();
+        engine::Time::SetTimeScale(scales[k]);
+        cam->StartLookAtCamera(target);
+        for (int i = 1; i <= 10; ++i) {
+            target->SetPosition({0, 0, 2.0f * i});
+            Step();
+        }
+        moved[k] = Vector3::Distance(cam->transform()->position(), start);
+        cam->EndAction();
+    }
+    ASSERT_GT(moved[0], 0.1f);
+    EXPECT_GT(moved[1], 0.0f);
+    EXPECT_LT(moved[1], 0.02f * moved[0]);
+}
+
 TEST_F(CameraControlTest, MoveXClampsWithTheFreeCamera) {
     MakeGame(false);
     CameraControl* cam = MakeCamera();

@@ -191,6 +191,37 @@ TEST_F(BehaviourTest, ChaseStartingWithinTheSlidingDistanceSlidesAfterOneStep) {
     EXPECT_NEAR(e->transform()->position().z, 8.0f, TOL);
 }
 
+TEST_F(BehaviourTest, ASlideThatReachesTheBallTakesIt) {
+    MakeWorld(false);
+    m_ball->transform()->SetParent(nullptr);
+    m_ball->UnReceive();
+    m_ball->transform()->SetPosition({0.5f, 0, 10});
+    Enemy* e = AddMover("Chaser", {0, 0, 12}, [&](engine::SceneObject* o) {
+        auto* chase = o->AddComponent<MoveTowardBall>();
+        chase->m_moveSpeed = 3.0f;
+        chase->m_slidingDistance = 3.0f;
+    });
+    e->m_receiveDistance = 1.0f;
+    e->m_searchRadius = -1.0f;  // no ball check of its own: only the slide's
+    StartPlaying(true);
+    ASSERT_TRUE(StepUntil([&] { return m_game->isGameOver(); }, 120)) << "the slide passes within reach of the ball";
+    EXPECT_EQ(m_ball->receiveChara(), e);
+    EXPECT_TRUE(e->isSliding());
+}
+
+TEST_F(BehaviourTest, AStandingDefenderLooksAtTheBallOnlyOncePlayHasStarted) {
+    MakeWorld(false);
+    m_ball->transform()->SetParent(nullptr);
+    m_ball->transform()->SetPosition({5, 0, 10});
+    Enemy* e = AddMover("Stander", {0, 0, 10}, [&](engine::SceneObject* o) { o->AddComponent<Idle>()->m_isLookAtBall = true; });
+    StartPlaying(false);
+    Step(5);
+    EXPECT_TRUE(engine::Approximately(e->transform()->forward(), Vector3{0, 0, 1}, TOL)) << "before play it keeps its heading";
+    m_game->GameStart();
+    Step();
+    EXPECT_TRUE(engine::Approximately(e->transform()->forward(), Vector3{1, 0, 0}, TOL));
+}
+
 TEST_F(BehaviourTest, ChaseWaitsForItsAttackerAndGivesUpWhenTheTurnPasses) {
     MakeWorld(false);
     m_ball->transform()->SetParent(nullptr);

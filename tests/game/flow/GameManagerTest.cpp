@@ -121,7 +121,10 @@ TEST_F(GameManagerTest, ReceiveDistanceIsHorizontalAndInclusive) {
     GameManager* gm = LoadGame();
     auto* attacker = SceneObject::Find("Attacker")->GetComponent<Player>();
     Transform* body = gm->ball()->centerTf();
-    float reach = attacker->receiveDistance();
+    // The character's own reach decides, not the manager's published one.
+    attacker->m_receiveDistance = 3.0f;
+    gm->m_receiveDistance = 1.0f;
+    float reach = 3.0f;
     body->SetPosition(attacker->position() + Vector3{reach, 3.0f, 0.0f});  // exactly at reach, well above
     EXPECT_TRUE(gm->CanReceiveBall(attacker));
     body->SetPosition(attacker->position() + Vector3{reach + 0.01f, 0.0f, 0.0f});
