@@ -13,6 +13,7 @@
 #include "game/ball/CameraControl.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
+#include "game/flow/GameClearControl.h"
 #include "game/flow/GameManager.h"
 #include "tests/support/ShippedGame.h"
 
@@ -36,6 +37,27 @@ Vector3 GoalMouth() {
     Vector3 sum;
     for (const auto& p : points) sum += p->position();
     return sum / static_cast<float>(points.size());
+}
+
+TEST(ShippedGoalEffect, TheClearScreenPausesAQuarterSecondBeforeTheBurstAndShowsItsResultsAfterTheGoalText) {
+    ShippedGame game;
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    GameClearControl* screen = game.game()->m_gameClear.get();
+    ASSERT_NE(screen, nullptr);
+    engine::Transform* parent = CameraControl::instance()->goalEffectParent();
+    ASSERT_NE(parent, nullptr);
+    const int goalFrame = game.frame();
+    game.game()->Goal();
+    int frames = 0;
+    while (parent->childCount() == 0 && frames < 120) {
+        game.Step();
+        ++frames;
+    }
+    EXPECT_NEAR(frames * (1.0f / 60.0f), 0.25f, 2.5f / 60.0f) << "the burst after a pause";
+    EXPECT_FALSE(screen->isShowingResults());
+    // Then the goal text fades in and stands for half a second before the results show.
+    ASSERT_TRUE(game.StepUntil([&] { return screen->isShowingResults(); }, 240));
+    EXPECT_NEAR((game.frame() - goalFrame) * (1.0f / 60.0f), 0.25f + screen->m_textFadeTime + 0.5f, 4.0f / 60.0f);
 }
 
 TEST(ShippedGoalEffect, NothingAtStartThenAnActiveBurstInTheGoalMouthAfterAGoal) {

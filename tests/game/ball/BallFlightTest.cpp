@@ -75,6 +75,12 @@ TEST_F(BallFlightTest, PassReboundsLoseThirtyPercentUntilTheCutOff) {
     MakeWorld(false);
     const Vector3 start{0, 0.5f, 0};
     Kick(start, {0, -1, 0});  // straight down onto the pitch
+    EXPECT_FALSE(m_ball->canSearch()) << "a kicked ball is not up for searching before it touches anything";
+    ASSERT_TRUE(StepUntil([&] { return m_ball->segmentVelocity().y > 0.0f; }, 600));
+    EXPECT_TRUE(m_ball->isMoving());
+    EXPECT_TRUE(m_ball->canSearch()) << "from its first rebound on it is";
+    m_ball->EndAction();
+    Kick(start, {0, -1, 0});
     std::vector<float> speeds{m_ball->segmentVelocity().Magnitude()};
     ASSERT_TRUE(StepUntil([&] {
         const float s = m_ball->segmentVelocity().Magnitude();
@@ -155,12 +161,15 @@ TEST_P(IntoTheNet, ReboundsFallAndAreDampedByTheGoalStateAndTheSurface) {
     Step(1);
     Kick({0, 0.5f, 8}, {0, 0, 15});
     std::vector<float> speeds{m_ball->segmentVelocity().Magnitude()};
+    bool searchable = false;
     ASSERT_TRUE(StepUntil([&] {
         const float s = m_ball->segmentVelocity().Magnitude();
         if (s != speeds.back()) speeds.push_back(s);
+        searchable = searchable || m_ball->canSearch();
         return speeds.size() >= 4 || !m_ball->isMoving();
     }, 600)) << "after the net the ball must come down onto the floor";
     EXPECT_TRUE(m_game->isGoal());
+    EXPECT_FALSE(searchable) << "a ball in the goal is up for nobody";
     ASSERT_GE(speeds.size(), 4u);
     EXPECT_NEAR(speeds[1] / speeds[0], 0.1f, 1e-4f) << "off the net in the scoring segment";
     EXPECT_NEAR(speeds[2] / speeds[1], k.afterNet, 1e-4f);

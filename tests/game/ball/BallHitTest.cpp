@@ -2,6 +2,8 @@
 // mode, the hit stop counted in frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Clock.h"
 #include "tests/game/ball/BallFixture.h"
 
@@ -53,6 +55,33 @@ TEST_F(BallHitTest, BlowTestModeKnocksEveryDefenderAwayWithoutPaying) {
     EXPECT_EQ(m_ball->shootLevel(), 0);
     EXPECT_FALSE(m_game->isGameOver());
     EXPECT_EQ(m_ball->receiveChara(), nullptr);
+}
+
+TEST_F(BallHitTest, AKnockedAwayDefenderFliesAlongTheBallAndUpwards) {
+    MakeWorld(false);
+    Enemy* e = AddEnemy("Enemy", {0, 0, 5.25f});
+    // A ragdoll part of the model, free of gravity so that only the push moves it.
+    e->sceneObject()->SetActive(false);
+    engine::SceneObject* part = engine::SceneObject::Create("Part");
+    part->transform()->SetParent(e->transform(), false);
+    part->transform()->SetLocalPosition({0, 1, 0});
+    auto* partBody = part->AddComponent<engine::Rigidbody>();
+    partBody->m_isKinematic = true;
+    partBody->m_useGravity = false;
+    part->AddComponent<engine::BoxCollider>()->m_size = {0.3f, 0.3f, 0.3f};
+    e->sceneObject()->SetActive(true);
+    Step(1);
+    m_game->GameStart();
+    m_ball->SetShootLevel(1);
+    ShootThrough();
+    ASSERT_TRUE(StepUntil([&] { return e->isDeath(); }, 20));
+    const Vector3 start = part->transform()->position();
+    ASSERT_TRUE(StepUntil([&] { return !m_game->isEnableHitStop(); }, 30));  // the freeze holds the physics too
+    Step(10);
+    const Vector3 moved = part->transform()->position() - start;
+    EXPECT_GT(moved.z, 0.0f) << "along the ball's flight";
+    EXPECT_GT(moved.y, 0.0f) << "lifted, not pressed into the pitch";
+    EXPECT_NEAR(std::atan2(moved.y, moved.z) * engine::RAD_TO_DEG, m_ball->forceAngle(), 3.0f);
 }
 
 TEST_F(BallHitTest, BallAtRestNeverKnocksAway) {

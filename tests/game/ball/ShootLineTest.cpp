@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Clock.h"
 #include "engine/render/Material.h"
 #include "tests/game/characters/AttackerFixture.h"
 
@@ -112,6 +113,19 @@ TEST_F(AttackerFixture, AimLineShowsOneFrameLaterAndHidesAtOnce) {
     m_shootLine->SetShow(false);
     Step();
     EXPECT_FALSE(front->enabled()) << "show then hide within a frame: stays off";
+}
+
+TEST_F(AttackerFixture, AimLineDashesScrollInGameTime) {
+    // Aiming runs in slow motion: the dashes scroll by the game's seconds, not the screen's.
+    MakeGame(true);
+    MakeCamera();
+    MakeManager({AddPlayer("A", {0, 0, 0}), AddPlayer("B", {0, 0, 20})});
+    engine::Time::SetTimeScale(0.25f);
+    m_shootLine->SetShow(true);
+    Step();
+    const float before = m_shootLine->scrollTime();
+    Step(60);
+    EXPECT_NEAR(m_shootLine->scrollTime() - before, m_shootLine->m_scrollSpeed * 60 * STEP * 0.25f, 1e-4f);
 }
 
 TEST_F(AttackerFixture, AimLineWithFewerThanTwoPointsKeepsThePreviousPath) {

@@ -209,6 +209,31 @@ TEST_F(BehaviourTest, ASlideThatReachesTheBallTakesIt) {
     EXPECT_TRUE(e->isSliding());
 }
 
+TEST_F(BehaviourTest, AChaserThatRunsIntoAWallStopsThereForGood) {
+    MakeWorld(false);
+    m_ball->transform()->SetParent(nullptr);
+    m_ball->UnReceive();
+    m_ball->transform()->SetPosition({0, 0, 0});
+    AddBox("Wall", "Wall", {0, 1, 6}, {10, 2, 0.5f});
+    MoveTowardBall* chase = nullptr;
+    Enemy* e = AddMover("Chaser", {0, 0, 12}, [&](engine::SceneObject* o) {
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->m_size = {0.5f, 2, 0.5f};
+        box->m_center = {0, 1, 0};
+        o->AddComponent<engine::Rigidbody>()->m_isKinematic = true;
+        chase = o->AddComponent<MoveTowardBall>();
+        chase->m_moveSpeed = 3.0f;
+        chase->m_slidingDistance = 1.0f;
+    });
+    StartPlaying(true);
+    ASSERT_TRUE(StepUntil([&] { return chase->m_isMoved; }, 300));
+    const Vector3 stopped = e->transform()->position();
+    EXPECT_GT(stopped.z, 6.0f) << "it stops at the wall instead of running through it";
+    EXPECT_FALSE(e->isSliding());
+    Step(30);
+    EXPECT_EQ(e->transform()->position(), stopped);
+}
+
 TEST_F(BehaviourTest, AStandingDefenderLooksAtTheBallOnlyOncePlayHasStarted) {
     MakeWorld(false);
     m_ball->transform()->SetParent(nullptr);

@@ -151,6 +151,38 @@ TEST_F(CharacterBaseTest, ReceiveRunReachesItsPointAndWaitsThere) {
     EXPECT_TRUE(b->currAction().IsRunning()) << "it keeps checking for the ball on its point";
 }
 
+// The character stands at the origin facing +z (its right is +x): it tumbles toward the side
+// of the point that knocked it over, a point dead ahead or behind counting as the right.
+struct TumbleCase {
+    const char* name;
+    Vector3 from;
+    const char* state;
+};
+
+class TumbleSide : public CharacterBaseTest, public ::testing::WithParamInterface<TumbleCase> {};
+
+TEST_P(TumbleSide, FollowsTheSideOfThePoint) {
+    const TumbleCase& k = GetParam();
+    Player* p = AddPlayer("Tumbler", {0, 0, 0});
+    auto* animator = p->sceneObject()->AddComponent<engine::Animator>();
+    animator->m_controller = "Humanoid";  // the shipped controller
+    p->m_animator = animator;
+    m_animator = animator;
+    Step();
+    p->PlayIdleAnim();
+    Step();
+    p->PlayTumbleAnim(k.from);
+    Step();
+    EXPECT_EQ(m_animator->GetCurrentAnimatorStateInfo(0).shortNameHash, engine::Animator::StringToHash(k.state));
+}
+
+INSTANTIATE_TEST_SUITE_P(CharacterBase, TumbleSide,
+                         ::testing::Values(TumbleCase{"Right", {1, 5, 0}, "TumbleR"}, TumbleCase{"Left", {-1, 0, 0}, "TumbleL"},
+                                           TumbleCase{"BehindLeft", {-0.5f, 0, -3}, "TumbleL"},
+                                           TumbleCase{"AheadRight", {0.5f, 0, 3}, "TumbleR"},
+                                           TumbleCase{"DeadAhead", {0, 0, 2}, "TumbleR"}),
+                         [](const ::testing::TestParamInfo<TumbleCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CharacterBaseTest, BlowWithoutRigidBodyDoesNothing) {
     Player* p = MakeAnimated();
     p->MoveStart();

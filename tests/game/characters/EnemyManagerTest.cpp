@@ -92,6 +92,9 @@ TEST_F(EnemyManagerTest, WonBallDancesTogetherAndASlidingWinnerTumblesTheAttacke
     const int dance = other->m_animator->GetInteger("state");
     EXPECT_GE(dance, 200);
     EXPECT_LE(dance, 204);
+    EXPECT_LT(winner->m_animator->GetInteger("state"), 200) << "the winner slides before it dances";
+    ASSERT_TRUE(StepUntil([&] { return winner->m_animator->GetInteger("state") >= 200; }, 300));
+    EXPECT_EQ(winner->m_animator->GetInteger("state"), dance);
 
     // 10.01 away: no tumble.
     EnemyManager* m2 = MakeRegistry({other});

@@ -222,8 +222,13 @@ TEST_P(KickSends, TheNearestStandingDefenderOnlyForAPassAndTheTeamMateOnlyWhenHe
     MakeManager({a, b}, k.shot ? a : b);
     m_game->SetPlayingGame();
     m_manager->turn().StartIdle();
-    TapKick();
+    m_device->QueuePointerDown({360, 640});
+    Step(2);
+    EXPECT_TRUE(m_shootLine->m_frontLine->enabled()) << "the aim line shows while aiming";
+    m_device->QueuePointerUp({360, 640});
+    Step();
     ASSERT_TRUE(a->isKicked());
+    EXPECT_FALSE(m_shootLine->m_frontLine->enabled()) << "and hides with the kick";
     ASSERT_TRUE(StepUntil([&] { return m_ball->isMoving(); }, 60)) << "the ball leaves after the wind-up";
     EXPECT_EQ(d->isMoving(), k.defenderRuns);
     EXPECT_EQ(b->isMoving(), k.receiverRuns);

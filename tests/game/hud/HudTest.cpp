@@ -85,8 +85,15 @@ TEST_F(HudTest, PowerGaugeSpinAndShakeByEffectLevel) {
 
     gauge->SetPowerLevel(3, true);  // shakes by 5
     Step(30);
-    Vector2 p = g->transform()->Find("Icon")->sceneObject()->GetComponent<RectTransform>()->anchoredPosition();
+    Transform* icon = g->transform()->Find("Icon");
+    Vector2 p = icon->sceneObject()->GetComponent<RectTransform>()->anchoredPosition();
     EXPECT_NEAR(p.Magnitude(), 5.0f, 1e-4);
+
+    // The icon spins clockwise on screen: its top turns toward the right.
+    icon->SetLocalRotation(Quaternion::Identity());
+    Step();
+    EXPECT_GT(icon->up().x, 0.0f);
+    EXPECT_NEAR(Vector3::Angle(icon->up(), Vector3::Up()), 270.0f * strike::test::STEP, 0.05f);
 }
 
 TEST_F(HudTest, BlinkFadesHoldsAndRepeatsWithoutHoldAtZero) {
@@ -161,8 +168,16 @@ TEST_F(HudTest, GameOverAlphaTouchRuleAndOnlyANewPressAfterBlinkRetries) {
     Step(31);
     EXPECT_FLOAT_EQ(text->GetComponent<RectTransform>()->anchoredPosition().y, 0.0f);
     EXPECT_TRUE(screen->isPlaying());
-    Step(40);  // 0.5 s wait, then the prompt blinks
-    EXPECT_TRUE(o->transform()->Find("Retry")->sceneObject()->GetComponent<BlinkImage>()->isPlaying());
+    // Half a second after the text has come to rest, the prompt blinks.
+    auto* blink = o->transform()->Find("Retry")->sceneObject()->GetComponent<BlinkImage>();
+    int frames = 0;
+    while (!blink->isPlaying() && frames < 120) {
+        Step();
+        ++frames;
+    }
+    EXPECT_NEAR(frames * strike::test::STEP, 0.5f, 2.5f * strike::test::STEP);
+    Step(10);
+    EXPECT_TRUE(screen->isPlaying()) << "the finger down since before the screen does not retry";
     device->QueuePointerUp({100, 100});
     device->QueuePointerDown({100, 100});
     Step(2);
