@@ -26,14 +26,6 @@ public:
     bool m_isLookAt = false;
     AnimState m_animState = AnimState::None;  ///< outward leg; the return leg plays its opposite
 
-    // State.
-    engine::Vector3 m_lastPos;
-    engine::Vector3 m_targetPos;
-    float m_elapsedTime = 0.0f;
-    bool m_isMoveReturn = false;
-    AnimState m_currAnimState = AnimState::None;
-    engine::Ref<CharacterBase> m_chara;
-
     /// SlidingL <-> SlidingR, SidestepL <-> SidestepR; any other state maps to itself.
     static AnimState GetOppositeAnim(AnimState state);
     /// True when the settings passed the check at creation.
@@ -46,6 +38,14 @@ public:
     static void Reflect(engine::TypeBuilder<MoveStraight>& t);
 
 private:
+    // Run state.
+    engine::Vector3 m_lastPos;
+    engine::Vector3 m_targetPos;
+    float m_elapsedTime = 0.0f;
+    bool m_isMoveReturn = false;
+    AnimState m_currAnimState = AnimState::None;
+    engine::Ref<CharacterBase> m_chara;
+
     void ChangeAnim(AnimState state);
     void UpdateTargetPosition();
     bool IsWorking() const;

@@ -31,13 +31,6 @@ public:
     AnimState m_animState = AnimState::None;  ///< carried, never applied
     std::vector<PositionData> m_dataList;
 
-    // State.
-    PositionData m_prevData;
-    PositionData m_nextData;
-    float m_elapsedTime = 0.0f;
-    int m_currIndex = 0;
-    engine::Ref<CharacterBase> m_chara;
-
     bool isValid() const { return m_isValid; }
     /// Places the character on the start point and, with m_isLookAt, faces the following point
     /// (a placement helper; not used during play).
@@ -50,6 +43,13 @@ public:
     static void Reflect(engine::TypeBuilder<MoveStraightPositions>& t);
 
 private:
+    // Run state.
+    PositionData m_prevData;
+    PositionData m_nextData;
+    float m_elapsedTime = 0.0f;
+    int m_currIndex = 0;
+    engine::Ref<CharacterBase> m_chara;
+
     void UpdateNextPosition();
     bool IsWorking() const;
 

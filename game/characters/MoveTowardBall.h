@@ -20,10 +20,10 @@ public:
     float m_moveSpeed = 3.0f;       ///< units per second, running and sliding
     float m_slidingDistance = 3.0f;
 
-    // State.
-    bool m_isMoving = false;
-    bool m_isMoved = false;
-    engine::Ref<CharacterBase> m_chara;
+    /// True while it runs at the ball (before any slide).
+    bool isChasing() const { return m_isMoving; }
+    /// True once the chase is over for the stage (see above).
+    bool isFinished() const { return m_isMoved; }
 
     void OnFirstFrame() override;
     void OnUpdate() override;
@@ -32,6 +32,11 @@ public:
     static void Reflect(engine::TypeBuilder<MoveTowardBall>& t);
 
 private:
+    // Run state.
+    bool m_isMoving = false;
+    bool m_isMoved = false;
+    engine::Ref<CharacterBase> m_chara;
+
     bool IsUpdate() const;
     engine::FrameTask Co_Sliding();
 };

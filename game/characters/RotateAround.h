@@ -25,10 +25,6 @@ public:
     AnimState m_animState = AnimState::None;
     float m_startAngle = 0.0f;  ///< degrees at time 0
 
-    // State.
-    float m_elapsedTime = 0.0f;
-    engine::Ref<CharacterBase> m_chara;
-
     bool isValid() const { return m_isValid; }
     /// Places the character at the start angle (a placement helper; not used during play).
     void ApplyStartPosition() { UpdatePosition(0.0f); }
@@ -42,6 +38,10 @@ public:
     static void Reflect(engine::TypeBuilder<RotateAround>& t);
 
 private:
+    // Run state.
+    float m_elapsedTime = 0.0f;
+    engine::Ref<CharacterBase> m_chara;
+
     bool IsWorking() const;
 
     bool m_isValid = true;

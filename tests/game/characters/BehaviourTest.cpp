@@ -180,7 +180,7 @@ TEST_F(BehaviourTest, ChaseStartingWithinTheSlidingDistanceSlidesAfterOneStep) {
     e->m_receiveDistance = 0.0f;  // let the slide run its course
     StartPlaying(true);
     Step(2);
-    EXPECT_TRUE(chase->m_isMoved);
+    EXPECT_TRUE(chase->isFinished());
     EXPECT_TRUE(e->isSliding());
     EXPECT_FALSE(e->isMoving());
     // One run step of 3 × frame time, then the slide heads 2.0 beyond the ball.
@@ -226,7 +226,7 @@ TEST_F(BehaviourTest, AChaserThatRunsIntoAWallStopsThereForGood) {
         chase->m_slidingDistance = 1.0f;
     });
     StartPlaying(true);
-    ASSERT_TRUE(StepUntil([&] { return chase->m_isMoved; }, 300));
+    ASSERT_TRUE(StepUntil([&] { return chase->isFinished(); }, 300));
     const Vector3 stopped = e->transform()->position();
     EXPECT_GT(stopped.z, 6.0f) << "it stops at the wall instead of running through it";
     EXPECT_FALSE(e->isSliding());
@@ -261,13 +261,13 @@ TEST_F(BehaviourTest, ChaseWaitsForItsAttackerAndGivesUpWhenTheTurnPasses) {
     EXPECT_NEAR(e->transform()->position().z, 30.0f, TOL);  // attacker 0 is active
     m_manager->SetActivePlayer(m_manager->GetPlayer(1));
     Step(5);
-    EXPECT_TRUE(chase->m_isMoving);
+    EXPECT_TRUE(chase->isChasing());
     EXPECT_TRUE(e->isMoving());
     const float z = e->transform()->position().z;
     EXPECT_LT(z, 30.0f);
     m_manager->SetActivePlayer(m_manager->GetPlayer(0));
     Step(5);
-    EXPECT_TRUE(chase->m_isMoved);
+    EXPECT_TRUE(chase->isFinished());
     EXPECT_FALSE(e->isMoving());
     EXPECT_NEAR(e->transform()->position().z, z, TOL);
 }
