@@ -310,12 +310,6 @@ int App::Start(const char* argv0) {
     BaseSystem::InitializeSystem::AddStartupStep([] { GameData::Create(); });
     BaseSystem::InitializeSystem::RuntimeInitializeApplication();
     ShellStart::ApplySavedSettings(m_options.inputMode >= 0 || m_options.autoplay);
-    // Sound in a window; a headless run stays silent. Without an audio device the mixer is silent too.
-    if (!m_options.headless) {
-        m_mixer = std::make_unique<engine::MixerAudio>(engine::SceneFiles::ContentPath("sounds"));
-        m_mixer->SetMuted(m_options.mute);
-        engine::Audio::SetCurrent(m_mixer.get());
-    }
     if (GameData* data = GameData::instance()) {
         if (m_options.stage >= 0) data->stageNo = m_options.stage;
         if (m_options.inputMode >= 0) data->inputMode = m_options.inputMode;
@@ -334,6 +328,18 @@ int App::Start(const char* argv0) {
     if (m_frameLimit < 0 && m_options.headless) m_frameLimit = 60;
     m_over = m_frameLimit == 0;
     return EXIT_OK;
+}
+
+void App::OpenSound() {
+    // Sound in a window; a headless run stays silent. Without an audio device the mixer is silent
+    // too. Opened once the first frame is shown (opening the device and reading the sounds would
+    // hold it back); nothing sounds before the first touch, and a loop already asked for (the
+    // crowd) starts now.
+    if (m_options.headless || m_mixer) return;
+    m_mixer = std::make_unique<engine::MixerAudio>(engine::SceneFiles::ContentPath("sounds"));
+    m_mixer->SetMuted(m_options.mute);
+    engine::Audio::SetCurrent(m_mixer.get());
+    ShellFeedback::Refresh();
 }
 
 float App::NextFrameInterval() {
@@ -362,9 +368,12 @@ bool App::Step() {
     TakeScreenshots(frame);
     if (engine::SdlDevice* window = m_host->window()) window->SwapWindow();
     else if (engine::OffscreenContext* offscreen = m_host->offscreen()) offscreen->FinishFrame();
-    if (frame == 1 && m_options.markFirstFrame) {
-        std::fputs("first frame shown\n", stdout);
-        std::fflush(stdout);
+    if (frame == 1) {
+        if (m_options.markFirstFrame) {
+            std::fputs("first frame shown\n", stdout);
+            std::fflush(stdout);
+        }
+        OpenSound();
     }
     // Headless runs are checks: content that fails to load mid-play ends them (the loader has
     // logged what failed). A window keeps playing what did load.

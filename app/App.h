@@ -101,6 +101,8 @@ private:
     std::string CheckStage() const;
     /// Screenshots whose frame the run did not reach; each is reported.
     int ScreenshotsNotReached() const;
+    /// Opens the sound output of a windowed run (after the first frame is shown).
+    void OpenSound();
     float NextFrameInterval();
     bool TakeScreenshots(int frame);
     void RecordPointer(int frame, const engine::DeviceState& state);
