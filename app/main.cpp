@@ -11,6 +11,11 @@
 
 #include "engine/platform/PersistentStorage.h"
 
+// Tells the page the run has ended, with its exit code.
+EM_JS(void, strike_report_exit, (int code), {
+    if (Module.onGameExit) Module.onGameExit(code);
+});
+
 namespace {
 
 // The browser's folder for saves; IndexedDB keeps it between visits.
@@ -18,21 +23,18 @@ constexpr const char* BROWSER_DATA_DIR = "/persist/strikeline";
 
 std::unique_ptr<strike::App> g_app;
 
-void ReportExit(int code) {
-    EM_ASM({ if (Module.onGameExit) Module.onGameExit($0); }, code);
-}
 
 void RunFrame(void* arg) {
     auto* app = static_cast<strike::App*>(arg);
     if (app->Step()) return;
     emscripten_cancel_main_loop();
-    ReportExit(app->Finish());
+    strike_report_exit(app->Finish());
 }
 
 void StartWhenStorageIsReady(void*) {
     int code = g_app->Start(nullptr);
     if (code != strike::App::EXIT_OK) {
-        ReportExit(code);
+        strike_report_exit(code);
         return;
     }
     // 0: at the browser's display rate; false: main has returned already, nothing to unwind.

@@ -133,7 +133,7 @@ build_game() {
     python3 scripts/webfonts.py content "$fonts" "$font_dir/ipag.ttf" "$font_dir/ipagp.ttf"
   fi
   emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKE_TESTS=OFF \
-    -DSTRIKE_BENCH=OFF -DSTRIKE_PCH=OFF -DSTRIKE_WERROR=OFF -DSTRIKE_WEB_PREFIX="$PREFIX" -DSTRIKE_WEB_FONTS="$fonts" >/dev/null
+    -DSTRIKE_BENCH=OFF -DSTRIKE_PCH=OFF -DSTRIKE_WERROR=ON -DSTRIKE_WEB_PREFIX="$PREFIX" -DSTRIKE_WEB_FONTS="$fonts" >/dev/null
   cmake --build build/web-build -j "$JOBS" --target strikeline
   mkdir -p "$OUT"
   cp build/web-build/app/strikeline.js build/web-build/app/strikeline.wasm build/web-build/app/strikeline.data "$OUT/"

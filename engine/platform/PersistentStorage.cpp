@@ -16,6 +16,24 @@ void* g_readyArg = nullptr;
 bool g_mounted = false;
 }  // namespace
 
+// Mounts IndexedDB at `folder` and fills it from the saved data (syncfs true = load), then hands
+// over to the program through strike_storage_ready.
+EM_JS(void, strike_mount_saved_data, (const char* folder), {
+    FS.mount(IDBFS, {}, UTF8ToString(folder));
+    FS.syncfs(true, function(err) {
+        if (err) console.warn("strikeline: saved data could not be loaded: " + err);
+        Module.ccall("strike_storage_ready", null, [], []);
+    });
+});
+
+// Writes the in-memory folder back to IndexedDB (syncfs false = store) and tells the page.
+EM_JS(void, strike_store_saved_data, (), {
+    FS.syncfs(false, function(err) {
+        if (err) console.warn("strikeline: saved data could not be stored: " + err);
+        if (Module.onStorageFlushed) Module.onStorageFlushed(!err);
+    });
+});
+
 extern "C" EMSCRIPTEN_KEEPALIVE void strike_storage_ready() {
     if (g_ready) g_ready(g_readyArg);
 }
@@ -26,27 +44,12 @@ void Mount(const std::string& folder, void (*ready)(void*), void* arg) {
     g_ready = ready;
     g_readyArg = arg;
     g_mounted = true;
-    // Populate from IndexedDB (true = load), then hand over to the program.
-    EM_ASM(
-        {
-            var path = UTF8ToString($0);
-            FS.mount(IDBFS, {}, path);
-            FS.syncfs(true, function(err) {
-                if (err) console.warn('strikeline: saved data could not be loaded: ' + err);
-                Module.ccall('strike_storage_ready', null, [], []);
-            });
-        },
-        folder.c_str());
+    strike_mount_saved_data(folder.c_str());
 }
 
 void Flush() {
     if (!g_mounted) return;
-    EM_ASM({
-        FS.syncfs(false, function(err) {
-            if (err) console.warn('strikeline: saved data could not be stored: ' + err);
-            if (Module.onStorageFlushed) Module.onStorageFlushed(!err);
-        });
-    });
+    strike_store_saved_data();
 }
 
 #else

@@ -47,12 +47,15 @@ private:
     std::string m_error;
     int m_width = 0;
     int m_height = 0;
+    uint32_t m_fbo = 0;
+#if !defined(__EMSCRIPTEN__)
+    // The EGL context and the framebuffer's attachments (the browser build has none of them).
     void* m_display = nullptr;
     void* m_context = nullptr;
     void* m_surface = nullptr;
-    uint32_t m_fbo = 0;
     uint32_t m_color = 0;
     uint32_t m_depth = 0;
+#endif
 };
 
 }  // namespace engine
