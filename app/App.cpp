@@ -357,8 +357,20 @@ float App::NextFrameInterval() {
     return m_frame == 1 ? 1.0f / 60.0f : interval;
 }
 
+void App::SetHidden(bool hidden) {
+    if (!m_host || hidden == m_hidden) return;
+    m_hidden = hidden;
+    m_host->engine().NotifyPause(hidden);
+#if defined(__EMSCRIPTEN__)
+    if (!hidden) m_lastFrameSeconds = 0;  // the hidden time is no frame interval
+#endif
+}
+
+double App::GameTime() const { return m_host ? m_host->engine().clock().gameTime() : 0.0; }
+
 bool App::Step() {
     if (m_over) return false;
+    if (m_hidden) return true;
     const int frame = ++m_frame;
     engine::Device& device = m_host->device();
     m_script.Apply(frame, device, m_host->headless());

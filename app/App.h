@@ -82,6 +82,13 @@ public:
     bool Step();
     /// Ends the run (writes the recorded script) and returns the exit code.
     int Finish();
+    /// The page or the app was hidden (true) or shown again (false). While hidden, Step() runs no
+    /// frame; components hear OnPause, and the time spent hidden is not game time (the first
+    /// frame after is a nominal step). Does nothing before Start().
+    void SetHidden(bool hidden);
+    bool hidden() const { return m_hidden; }
+    /// Game time so far, seconds; 0 before Start().
+    double GameTime() const;
 
 protected:
     /// Registers the component types scene files may name.
@@ -118,6 +125,7 @@ private:
     int m_frameLimit = -1;  ///< -1: until quit
     int m_frame = 0;        ///< frames run so far (the one running, inside a frame)
     bool m_over = false;
+    bool m_hidden = false;
     bool m_contentFailed = false;  ///< headless: content failed to load during play
 #if defined(__EMSCRIPTEN__)
     double m_lastFrameSeconds = 0;  ///< when the previous frame began

@@ -1,6 +1,6 @@
 // Strikeline: parses the command line and runs the App (see App::Usage for options and exit codes).
 // On the desktop the App runs its own frame loop; in the browser the page's animation frames call
-// App::Step once each, after the saved data has been loaded.
+// App::Step once each, after the saved data has been loaded; a hidden tab pauses the game.
 #include <cstdio>
 #include <memory>
 
@@ -8,6 +8,7 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "engine/platform/PersistentStorage.h"
 
@@ -23,12 +24,17 @@ constexpr const char* BROWSER_DATA_DIR = "/persist/strikeline";
 
 std::unique_ptr<strike::App> g_app;
 
-
 void RunFrame(void* arg) {
     auto* app = static_cast<strike::App*>(arg);
     if (app->Step()) return;
     emscripten_cancel_main_loop();
     strike_report_exit(app->Finish());
+}
+
+// The page's visibility: a hidden tab runs no game time until it is shown again.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (g_app) g_app->SetHidden(event->hidden);
+    return EM_FALSE;
 }
 
 void StartWhenStorageIsReady(void*) {
@@ -37,11 +43,17 @@ void StartWhenStorageIsReady(void*) {
         strike_report_exit(code);
         return;
     }
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
+    EmscriptenVisibilityChangeEvent now;
+    if (emscripten_get_visibility_status(&now) == EMSCRIPTEN_RESULT_SUCCESS) g_app->SetHidden(now.hidden);  // opened in a hidden tab
     // 0: at the browser's display rate; false: main has returned already, nothing to unwind.
     emscripten_set_main_loop_arg(RunFrame, g_app.get(), 0, false);
 }
 
 }  // namespace
+
+/// Game time so far, seconds, for the page and its tests (Module._strike_game_time()).
+extern "C" EMSCRIPTEN_KEEPALIVE double strike_game_time() { return g_app ? g_app->GameTime() : 0.0; }
 #endif
 
 int main(int argc, char** argv) {

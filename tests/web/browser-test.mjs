@@ -4,9 +4,10 @@
 //   node tests/web/browser-test.mjs [WEB_DIR]      (default: build/web)
 //
 // Cases: the autoplayer scores a goal; a touch drag passes to the second attacker; a save
-// survives a reload; a screenshot's regions show the pitch, the players and the HUD; a headless
-// fixed-step run gives the desktop build's events frame for frame. Prints one
-// line per case and "N passed, N failed" at the end; exits 1 on any failure.
+// survives a reload; a screenshot's regions show the pitch, the players and the HUD; hiding the
+// tab stops game time until it is shown again; a headless fixed-step run gives the desktop
+// build's events frame for frame. Prints one line per case and "N passed, N failed" at the end;
+// exits 1 on any failure.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -189,6 +190,49 @@ test('a screenshot shows the pitch, the players and the HUD', async ({ browser, 
   if (receiver < 0.002) throw new Error('no second attacker up the pitch');
   if (label < 0.01) throw new Error('no stage label at the top');
   if (gauge < 0.1) throw new Error('no power gauge at the bottom');
+});
+
+/// Makes the page look hidden (or visible again) to its scripts and tells it, as a browser does
+/// when the player switches tabs; the frames keep coming, so only the game's own pause stops time.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    if (h) {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+/// Game time and the page's clock (seconds) after `ms` of real time.
+async function clocksAfter(page, ms) {
+  await new Promise((r) => setTimeout(r, ms));
+  return page.evaluate(() => ({ game: Module._strike_game_time(), real: performance.now() / 1000 }));
+}
+
+test('hiding the tab pauses the game and showing it resumes', async ({ browser, base }) => {
+  const page = await openGame(browser, base, 'events&stage=0&input-mode=1');
+  await waitForTurn(page);
+  const running0 = await clocksAfter(page, 0), running1 = await clocksAfter(page, 1000);
+  await setHidden(page, true);
+  const hidden0 = await clocksAfter(page, 0), hidden1 = await clocksAfter(page, 1500);
+  const looksHidden = await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(document.hidden))));
+  await setHidden(page, false);
+  const shown0 = await clocksAfter(page, 0), shown1 = await clocksAfter(page, 1000);
+  await page.close();
+  const ran = (a, b) => (b.game - a.game).toFixed(3) + ' s game in ' + (b.real - a.real).toFixed(3) + ' s';
+  console.log(`  running ${ran(running0, running1)}, hidden ${ran(hidden0, hidden1)}, shown again ${ran(shown0, shown1)}`);
+  if (!looksHidden) throw new Error('the page did not look hidden to its scripts');
+  if (running1.game - running0.game < 0.3) throw new Error('game time hardly ran before the tab was hidden');
+  if (hidden1.game !== hidden0.game) throw new Error('game time ran while the tab was hidden');
+  const resumed = shown1.game - shown0.game, real = shown1.real - shown0.real;
+  if (resumed < 0.3) throw new Error('game time did not resume when the tab was shown');
+  // The first frame after is a nominal step: the hidden time (or a frame interval's cap of it)
+  // does not come back as one long frame.
+  if (resumed > real + 0.1) throw new Error(`game time jumped on resume: ${resumed.toFixed(3)} s in ${real.toFixed(3)} s`);
 });
 
 test('a fixed-step run gives the desktop events frame for frame', async ({ browser, base }) => {
