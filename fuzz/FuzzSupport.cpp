@@ -58,6 +58,19 @@ void WriteFile(const std::string& path, std::string_view bytes) {
     Require(static_cast<bool>(out), "a scratch file can be written", path);
 }
 
+std::string WriteInput(const uint8_t* data, size_t size, const std::string& name) {
+    const std::string path = ScratchFolder() + "/" + name;
+    WriteFile(path, Text(data, size));
+    return path;
+}
+
+bool ReadInputJson(const uint8_t* data, size_t size, const std::string& name, nlohmann::json& doc) {
+    std::string error;
+    if (engine::SceneFiles::ReadJsonFile(WriteInput(data, size, name), doc, error)) return true;
+    Require(error.find(name) != std::string::npos, "a syntax error names the file", error);
+    return false;
+}
+
 void Require(bool holds, const char* promise, const std::string& detail) {
     if (holds) return;
     std::fprintf(stderr, "broken promise: %s\n%s\n", promise, detail.c_str());

@@ -35,6 +35,13 @@ inline std::string_view Text(const uint8_t* data, size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
+/// Writes the input to the file `name` in the scratch folder, replacing it; returns its path.
+std::string WriteInput(const uint8_t* data, size_t size, const std::string& name);
+
+/// Writes the input as the scratch file `name` and reads it the way content JSON is read. True
+/// with `doc` filled; false when it does not parse, once the syntax error is required to name the file.
+bool ReadInputJson(const uint8_t* data, size_t size, const std::string& name, nlohmann::json& doc);
+
 /// Stops the process with the promise and the detail when `holds` is false; libFuzzer then saves
 /// the input that broke it.
 void Require(bool holds, const char* promise, const std::string& detail = {});
@@ -51,3 +58,10 @@ struct SceneHost {
 };
 
 }  // namespace strike::fuzz
+
+/// The libFuzzer start-up of a harness that needs only InitContent() before its first input.
+#define STRIKE_FUZZ_INIT_CONTENT()                           \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {     \
+        strike::fuzz::InitContent();                         \
+        return 0;                                            \
+    }

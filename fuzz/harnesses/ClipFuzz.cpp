@@ -15,21 +15,13 @@ bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfini
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    strike::fuzz::InitContent();
-    return 0;
-}
+STRIKE_FUZZ_INIT_CONTENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace strike::fuzz;
-    const std::string path = ScratchFolder() + "/FuzzClip.json";
-    WriteFile(path, Text(data, size));
     engine::Json doc;
+    if (!ReadInputJson(data, size, "FuzzClip.json", doc)) return 0;
     std::string error;
-    if (!engine::SceneFiles::ReadJsonFile(path, doc, error)) {
-        Require(error.find("FuzzClip.json") != std::string::npos, "a syntax error names the file", error);
-        return 0;
-    }
     const auto clip = engine::AnimationClip::FromJson(doc, "anim/clips/FuzzClip.json", error);
     if (!clip) {
         Require(error.find("anim/clips/FuzzClip.json") != std::string::npos, "the message names the file", error);

@@ -7,21 +7,12 @@
 
 STRIKE_FUZZ_JSON_MUTATOR()
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    strike::fuzz::InitContent();
-    return 0;
-}
+STRIKE_FUZZ_INIT_CONTENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace strike::fuzz;
-    const std::string path = ScratchFolder() + "/Fuzz.controller.json";
-    WriteFile(path, Text(data, size));
     engine::Json doc;
-    std::string error;
-    if (!engine::SceneFiles::ReadJsonFile(path, doc, error)) {
-        Require(error.find("Fuzz.controller.json") != std::string::npos, "a syntax error names the file", error);
-        return 0;
-    }
+    if (!ReadInputJson(data, size, "Fuzz.controller.json", doc)) return 0;
     engine::LogCapture log;
     const auto controller = engine::AnimatorController::FromJson(doc, "anim/Fuzz.controller.json");
     int errors = 0;

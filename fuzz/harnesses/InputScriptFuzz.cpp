@@ -8,8 +8,7 @@ STRIKE_FUZZ_JSON_MUTATOR()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace strike::fuzz;
-    const std::string path = ScratchFolder() + "/FuzzScript.json";
-    WriteFile(path, Text(data, size));
+    const std::string path = WriteInput(data, size, "FuzzScript.json");
     strike::InputScript script;
     std::string error;
     if (!script.Load(path, error)) {

@@ -5,15 +5,11 @@
 
 STRIKE_FUZZ_JSON_MUTATOR()
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    strike::fuzz::InitContent();
-    return 0;
-}
+STRIKE_FUZZ_INIT_CONTENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace strike::fuzz;
-    const std::string path = ScratchFolder() + "/project.json";
-    WriteFile(path, Text(data, size));
+    const std::string path = WriteInput(data, size, "project.json");
     std::string error;
     if (!engine::ProjectSettings::Load(path, error)) {
         Require(error.find("project.json") != std::string::npos, "the message names the file", error);

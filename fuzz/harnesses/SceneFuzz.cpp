@@ -6,21 +6,12 @@
 
 STRIKE_FUZZ_JSON_MUTATOR()
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    strike::fuzz::InitContent();
-    return 0;
-}
+STRIKE_FUZZ_INIT_CONTENT()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace strike::fuzz;
-    const std::string path = ScratchFolder() + "/FuzzScene.json";
-    WriteFile(path, Text(data, size));
     engine::Json doc;
-    std::string error;
-    if (!engine::SceneFiles::ReadJsonFile(path, doc, error)) {
-        Require(error.find("FuzzScene.json") != std::string::npos, "a syntax error names the file", error);
-        return 0;
-    }
+    if (!ReadInputJson(data, size, "FuzzScene.json", doc)) return 0;
     SceneHost host;
     const size_t before = host.LiveObjects();
     const auto result = engine::SceneFiles::Build(host.engine, host.engine.activeScene(), doc, "scenes/FuzzScene.json");

@@ -38,6 +38,22 @@ std::vector<std::string> FilesIn(const std::string& folder, const std::string& s
     return out;
 }
 
+// Reads each JSON file of a content folder with a suffix, counting it in `checked`: a file that
+// does not parse adds its syntax error to `problems`; each one that does goes to `check`.
+template <typename Check>
+void CheckJsonFiles(const std::string& folder, const std::string& suffix, int& checked, Problems& problems, Check check) {
+    for (const std::string& file : FilesIn(folder, suffix)) {
+        ++checked;
+        engine::Json doc;
+        std::string error;
+        if (!engine::SceneFiles::ReadJsonFile(engine::SceneFiles::ContentPath(file), doc, error)) {
+            problems.push_back(error);
+            continue;
+        }
+        check(file, doc);
+    }
+}
+
 void AddLoggedErrors(const engine::LogCapture& log, const std::string& file, Problems& problems) {
     for (const auto& line : log.lines())
         if (line.level == engine::LogLevel::Error) problems.push_back(file + ": " + line.text);
@@ -62,36 +78,23 @@ bool LooksLikeContentPath(const std::string& s) {
 
 Problems CheckControllers(int& checked) {
     Problems problems;
-    for (const std::string& file : FilesIn("anim", ".controller.json")) {
-        ++checked;
-        engine::Json doc;
-        std::string error;
-        if (!engine::SceneFiles::ReadJsonFile(engine::SceneFiles::ContentPath(file), doc, error)) {
-            problems.push_back(error);
-            continue;
-        }
+    CheckJsonFiles("anim", ".controller.json", checked, problems, [&](const std::string& file, const engine::Json& doc) {
         engine::LogCapture log;
         const auto controller = engine::AnimatorController::FromJson(doc, file);
         AddLoggedErrors(log, file, problems);
         if (!controller && log.Count(engine::LogLevel::Error) == 0) problems.push_back(file + ": does not build");
-    }
+    });
     return problems;
 }
 
 Problems CheckClips(int& checked) {
     Problems problems;
-    for (const std::string& file : FilesIn("anim/clips", ".json")) {
-        ++checked;
-        engine::Json doc;
-        std::string error;
-        if (!engine::SceneFiles::ReadJsonFile(engine::SceneFiles::ContentPath(file), doc, error)) {
-            problems.push_back(error);
-            continue;
-        }
+    CheckJsonFiles("anim/clips", ".json", checked, problems, [&](const std::string& file, const engine::Json& doc) {
         engine::LogCapture log;
+        std::string error;
         if (!engine::AnimationClip::FromJson(doc, file, error)) problems.push_back(error.empty() ? file + ": not a clip" : error);
         AddLoggedErrors(log, file, problems);
-    }
+    });
     return problems;
 }
 
