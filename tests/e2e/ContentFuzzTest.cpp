@@ -14,6 +14,7 @@
 #include "engine/host/Host.h"
 #include "engine/scene/SceneFile.h"
 #include "runtime/AllTypes.h"
+#include "tests/util/SaveTestSupport.h"
 #include "util/SaveFile.h"
 
 namespace {
@@ -82,9 +83,8 @@ TEST(ContentFuzz, DamagedScenesFailCleanly) {
 
 TEST(ContentFuzz, DamagedSaveFilesAreLoadFailures) {
     const std::string key = "0123456789abcdef";
-    const std::string dir = ::testing::TempDir() + "/fuzz_save";
-    std::system(("mkdir -p " + dir).c_str());
-    const std::string path = dir + "/where.bytes";
+    const strike::test::TempFolder dir;  // its own per process: side-by-side runs never share it
+    const std::string path = dir.File("where.bytes");
     KestrelLib::SaveEntries entries{{"DataVersion", "1"}, {"stage", "3"}, {"name", "a=b"}};
     std::string error;
     ASSERT_TRUE(KestrelLib::SaveFile::Write(path, key, entries, error)) << error;
