@@ -98,6 +98,7 @@ bool LocalizeTextManager::ParseTable(std::string_view text, std::map<std::string
 }
 
 engine::FrameTask LocalizeTextManager::CoSetup(engine::SystemLanguage lang, bool isAsync) {
+    const int load = ++m_loadsStarted;
     m_language = engine::SystemLanguage::English;
     for (auto supported : SupportedLanguageTable)
         if (supported == lang) {
@@ -114,12 +115,17 @@ engine::FrameTask LocalizeTextManager::CoSetup(engine::SystemLanguage lang, bool
     } else if (!engine::Resources::LoadText(name, text)) {
         co_return;
     }
+    // A load started after this one has the last word.
+    if (load != m_loadsStarted) co_return;
+    // Read into a table of its own: the texts in use stay whole until the new table replaces them.
+    std::map<std::string, std::string, std::less<>> table;
     std::string duplicate;
-    if (!ParseTable(text, m_textBox, duplicate)) {
+    if (!ParseTable(text, table, duplicate)) {
         engine::Log::Error("LocalizeTextManager: the key \"" + duplicate + "\" occurs twice in " + name +
-                           "; the rest of the table is not read");
+                           "; the table is not used");
         co_return;
     }
+    m_textBox = std::move(table);
     m_setuped = true;
 }
 

@@ -4,7 +4,9 @@
 //
 // Table lines: the key is the text before the first comma; the value is the rest of the line with
 // "<br>" turned into line feeds and the double quotes at both ends removed. Lines without a comma
-// are skipped. A key that occurs twice stops the load at its second occurrence with an error.
+// are skipped. A table with a key that occurs twice is refused with an error. A table set up later
+// (another language) replaces the one in use once it has been read whole; until then, and when it
+// cannot be read, the texts in use stay.
 #pragma once
 
 #include <array>
@@ -30,7 +32,8 @@ public:
     static engine::SceneObject* Create();
     static LocalizeTextManager* Instance() { return ms_instance.get(); }
 
-    /// Starts loading the table of `lang` unless that language is the one last started.
+    /// Starts loading the table of `lang` unless that language is the one last started; of loads
+    /// that overlap, the one started last is used.
     void Setup(engine::SystemLanguage lang, bool isAsync);
     /// Replaces the table with the one of `lang` (loaded at once); labels filled before keep their
     /// text. The player's language choice goes through here.
@@ -57,6 +60,7 @@ private:
     std::map<std::string, std::string, std::less<>> m_textBox;
     std::optional<engine::SystemLanguage> m_language;
     bool m_setuped = false;
+    int m_loadsStarted = 0;
     static engine::Ref<LocalizeTextManager> ms_instance;
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessDevice.h"
@@ -110,13 +112,22 @@ TEST_F(LocalizeTextManagerTest, AsyncLoadCompletesInALaterFrame) {
     EXPECT_EQ(m->Get("HELLO").value_or("?"), "こんにちは");
 }
 
-TEST_F(LocalizeTextManagerTest, SecondSetupKeepsFirstLanguageTextsAndMissingTableLeavesNotReady) {
+TEST_F(LocalizeTextManagerTest, ASwitchReplacesTheTableAndARefusedTableLeavesTheTextsInUse) {
     LocalizeTextManager* m = Make();
     Step();  // English
     LogCapture log;
     m->Setup(SystemLanguage::Japanese, false);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_TRUE(m->IsReady());
+    EXPECT_EQ(m->Get("HELLO").value_or("?"), "こんにちは");
+    EXPECT_FALSE(m->Get("BYE").has_value()) << "the English table is replaced, not merged into";
+
+    // Back to an English table that has a key twice: it is refused whole, the Japanese texts stay.
+    Write("English", "HELLO,Hello\nBYE,Bye\nHELLO,Again\n");
+    m->Setup(SystemLanguage::English, false);
     EXPECT_TRUE(log.Contains("\"HELLO\" occurs twice", LogLevel::Error));
-    EXPECT_EQ(m->Get("HELLO").value_or("?"), "Hello");
+    EXPECT_EQ(m->Get("HELLO").value_or("?"), "こんにちは");
+    EXPECT_FALSE(m->Get("BYE").has_value());
     EXPECT_TRUE(m->IsReady());
 
     SceneObject::Destroy(m->sceneObject());
@@ -125,6 +136,49 @@ TEST_F(LocalizeTextManagerTest, SecondSetupKeepsFirstLanguageTextsAndMissingTabl
     LocalizeTextManager* fresh = Make();
     Step();
     EXPECT_FALSE(fresh->IsReady());
+}
+
+TEST_F(LocalizeTextManagerTest, OfOverlappingLoadsTheOneStartedLastIsUsed) {
+    LocalizeTextManager* m = Make();
+    Step();  // English
+    m->Setup(SystemLanguage::Japanese, true);   // read in a later frame
+    m->Setup(SystemLanguage::English, false);   // read at once
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(m->language(), SystemLanguage::English);
+    EXPECT_EQ(m->Get("HELLO").value_or("?"), "Hello");
+}
+
+// The shipped tables: after each switch every key of the other language resolves, to this
+// language's text (the two tables differ in most of their texts).
+TEST_F(LocalizeTextManagerTest, ShippedTablesSwitchBothWaysWithEveryKey) {
+    SceneFiles::SetContentRoot(STRIKE_CONTENT_DIR);
+    std::map<SystemLanguage, std::map<std::string, std::string, std::less<>>> tables;
+    for (SystemLanguage lang : {SystemLanguage::English, SystemLanguage::Japanese}) {
+        std::ifstream in(std::string(STRIKE_CONTENT_DIR) + "/resources/Text/TextQMV07_" + LocalizeTextManager::LanguageName(lang) + ".txt",
+                         std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string duplicate;
+        ASSERT_TRUE(LocalizeTextManager::ParseTable(text, tables[lang], duplicate)) << duplicate;
+        ASSERT_GT(tables[lang].size(), 10u);
+    }
+    LocalizeTextManager* m = Make();
+    Step();  // English, the device's language
+    LogCapture log;
+    for (SystemLanguage lang : {SystemLanguage::Japanese, SystemLanguage::English, SystemLanguage::Japanese}) {
+        const SystemLanguage other = lang == SystemLanguage::English ? SystemLanguage::Japanese : SystemLanguage::English;
+        m->Setup(lang, false);
+        ASSERT_TRUE(m->IsReady());
+        ASSERT_EQ(m->language(), lang);
+        int translated = 0;
+        for (const auto& [key, otherText] : tables[other]) {
+            const std::string* text = m->Find(key);
+            ASSERT_NE(text, nullptr) << key << " after switching to " << LocalizeTextManager::LanguageName(lang);
+            EXPECT_EQ(*text, tables[lang][key]) << key;
+            translated += *text != otherText;
+        }
+        EXPECT_GT(translated, static_cast<int>(tables[other].size()) / 2) << "the texts did not change language";
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 }  // namespace
