@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <stb_image.h>
 
+#include "tests/support/TempPath.h"
+
 namespace {
 
 struct GameRun {
@@ -31,17 +33,14 @@ struct GameRun {
     }
 };
 
-// Per process: runs of the suite at the same time (several checkouts on one machine) must not share files.
-std::string Temp(const std::string& name) {
-    return ::testing::TempDir() + "/strikeline_e2e_" + std::to_string(::getpid()) + "_" + name;
-}
+using strike::test::TempPath;
 
 GameRun RunGame(const std::string& name, const std::string& args) {
     GameRun run;
-    std::string events = Temp(name + ".jsonl");
-    std::string data = Temp(name + "_data");
+    std::string events = TempPath(name + ".jsonl");
+    std::string data = TempPath(name + "_data");
     std::string cmd = std::string("\"") + STRIKELINE_BINARY + "\" --headless --content \"" + STRIKE_CONTENT_DIR + "\" --data-dir \"" + data +
-                      "\" --events \"" + events + "\" " + args + " > \"" + Temp(name + ".log") + "\" 2>&1";
+                      "\" --events \"" + events + "\" " + args + " > \"" + TempPath(name + ".log") + "\" 2>&1";
     int status = std::system(cmd.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(events);
@@ -99,7 +98,7 @@ TEST(GameEndToEnd, ScriptedPassReachesTheNextAttackerAtShootLevelOne) {
 }
 
 TEST(GameEndToEnd, ScriptedShotScoresAndATapLoadsTheNextStage) {
-    std::string shots = "--screenshot 45:" + Temp("aim.png") + " --screenshot 80:" + Temp("pass.png") + " --screenshot 600:" + Temp("goal.png");
+    std::string shots = "--screenshot 45:" + TempPath("aim.png") + " --screenshot 80:" + TempPath("pass.png") + " --screenshot 600:" + TempPath("goal.png");
     GameRun run = RunGame("shot", "--input-mode 1 --frames 700 --script \"" + Script("shot_stage0.json") + "\" " + shots);
     ASSERT_EQ(run.exitCode, 0);
     const nlohmann::json* goal = run.First("goal");
@@ -121,7 +120,7 @@ TEST(GameEndToEnd, ScriptedShotScoresAndATapLoadsTheNextStage) {
 
     // The aim: sky above, pitch below, the dashed line over the pitch, the gauge at the bottom.
     Image aim;
-    ASSERT_TRUE(aim.Load(Temp("aim.png")));
+    ASSERT_TRUE(aim.Load(TempPath("aim.png")));
     ASSERT_EQ(aim.w, 720);
     float sky[3], pitch[3];
     aim.Mean(0, 150, 720, 250, sky);
@@ -132,7 +131,7 @@ TEST(GameEndToEnd, ScriptedShotScoresAndATapLoadsTheNextStage) {
     // The pass in flight: the camera follows the ball over the pitch; the gauge is still empty
     // (level 0) until the pass is received.
     Image pass;
-    ASSERT_TRUE(pass.Load(Temp("pass.png")));
+    ASSERT_TRUE(pass.Load(TempPath("pass.png")));
     float ground[3];
     pass.Mean(0, 900, 720, 1100, ground);
     EXPECT_GT(ground[1], ground[0] + 0.2f);
@@ -140,7 +139,7 @@ TEST(GameEndToEnd, ScriptedShotScoresAndATapLoadsTheNextStage) {
     EXPECT_GT(pass.Share(160, 1160, 560, 1200, 0.09f, 0.13f, 0.13f, 0.12f), 0.3f);
     // The goal: the gauge shows level 1 (its orange fill), the big yellow text is up.
     Image goalShot;
-    ASSERT_TRUE(goalShot.Load(Temp("goal.png")));
+    ASSERT_TRUE(goalShot.Load(TempPath("goal.png")));
     EXPECT_GT(goalShot.Share(160, 1160, 560, 1200, 1.0f, 0.4f, 0.15f, 0.2f), 0.1f);
     EXPECT_GT(goalShot.Share(100, 430, 620, 600, 1.0f, 0.86f, 0.2f, 0.15f), 0.1f);
 }
@@ -171,7 +170,7 @@ TEST(GameEndToEnd, ABallThatATeamMateHoldsIsNotTakenByAnother) {
 
 TEST(GameEndToEnd, BlowTestModeKnocksTheDefenderAwayInsteadOfLosing) {
     // The game scene with the blow test switch on, in a copy of the content.
-    std::string content = Temp("blow_content");
+    std::string content = TempPath("blow_content");
     std::system(("rm -rf \"" + content + "\" && cp -r \"" STRIKE_CONTENT_DIR "\" \"" + content + "\"").c_str());
     std::string gamePath = content + "/scenes/Game.json";
     nlohmann::json game = nlohmann::json::parse(std::ifstream(gamePath));
@@ -180,7 +179,7 @@ TEST(GameEndToEnd, BlowTestModeKnocksTheDefenderAwayInsteadOfLosing) {
             for (auto& c : o["components"])
                 if (c["type"] == "GameManager") c["m_isBlowTestMode"] = true;
     std::ofstream(gamePath) << game.dump(1);
-    std::string shots = "--screenshot 160:" + Temp("knock_before.png") + " --screenshot 200:" + Temp("knock_after.png");
+    std::string shots = "--screenshot 160:" + TempPath("knock_before.png") + " --screenshot 200:" + TempPath("knock_after.png");
     GameRun run = RunGame("blow", "--content \"" + content + "\" --input-mode 1 --frames 260 --script \"" + Script("defender_stage0.json") + "\" " + shots);
     ASSERT_EQ(run.exitCode, 0);
     const nlohmann::json* knock = run.First("defender_knocked");
@@ -189,8 +188,8 @@ TEST(GameEndToEnd, BlowTestModeKnocksTheDefenderAwayInsteadOfLosing) {
     EXPECT_EQ(run.Count("game_over"), 0);
     // The red shirt holds the ball in front of the camera, then is blown out of that spot.
     Image before, after;
-    ASSERT_TRUE(before.Load(Temp("knock_before.png")));
-    ASSERT_TRUE(after.Load(Temp("knock_after.png")));
+    ASSERT_TRUE(before.Load(TempPath("knock_before.png")));
+    ASSERT_TRUE(after.Load(TempPath("knock_after.png")));
     float redBefore = before.Share(330, 960, 470, 1060, 0.9f, 0.17f, 0.14f, 0.2f);
     float redAfter = after.Share(330, 960, 470, 1060, 0.9f, 0.17f, 0.14f, 0.2f);
     EXPECT_GT(redBefore, 0.02f);
@@ -212,35 +211,35 @@ TEST(GameEndToEnd, AutoplaySoakSmokePlaysSeveralStagesWithoutErrors) {
     for (auto& e : run.events)
         if (e.value("event", "") == "stage_set_up") highestStage = std::max(highestStage, e["stage"].get<int>());
     EXPECT_GE(highestStage, 2);
-    std::ifstream log(Temp("soak.log"));
+    std::ifstream log(TempPath("soak.log"));
     std::string line;
     while (std::getline(log, line)) EXPECT_NE(line.rfind("[error]", 0), 0u) << line;
 }
 
 /// A copy of the shipped content in a folder of its own, to be damaged by a test.
 std::string ContentCopy(const std::string& name) {
-    const std::filesystem::path copy = Temp(name + "_content");
+    const std::filesystem::path copy = TempPath(name + "_content");
     std::filesystem::remove_all(copy);
     std::filesystem::copy(STRIKE_CONTENT_DIR, copy, std::filesystem::copy_options::recursive);
     return copy.string();
 }
 
 std::string ReadLog(const std::string& name) {
-    std::ifstream log(Temp(name + ".log"));
+    std::ifstream log(TempPath(name + ".log"));
     return std::string((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
 }
 
 TEST(GameEndToEnd, EveryExitCodeComesWithOneClearMessage) {
-    const std::string badScript = Temp("bad_script.json");
+    const std::string badScript = TempPath("bad_script.json");
     std::ofstream(badScript) << R"({"events": [{"frame": 0, "action": "down", "x": 1, "y": 2}]})";
     // Numbers too large for their type, and a value of the wrong type: refused, never wrapped.
-    const std::string hugeFrame = Temp("huge_frame_script.json");
+    const std::string hugeFrame = TempPath("huge_frame_script.json");
     std::ofstream(hugeFrame) << R"({"events": [{"frame": 4294967297, "action": "down", "x": 1, "y": 2}]})";
-    const std::string hugeX = Temp("huge_x_script.json");
+    const std::string hugeX = TempPath("huge_x_script.json");
     std::ofstream(hugeX) << R"({"events": [{"frame": 5, "action": "down", "x": 1e400, "y": 2}]})";
-    const std::string numberAction = Temp("number_action_script.json");
+    const std::string numberAction = TempPath("number_action_script.json");
     std::ofstream(numberAction) << R"({"events": [{"frame": 5, "action": 3, "x": 1, "y": 2}]})";
-    const std::string folder = Temp("a_folder");
+    const std::string folder = TempPath("a_folder");
     std::filesystem::create_directories(folder);
 
     // The first scene's file is gone.
@@ -268,8 +267,8 @@ TEST(GameEndToEnd, EveryExitCodeComesWithOneClearMessage) {
         {"frames_word", "--frames lots", 2, "--frames: expected a whole number"},
         {"frames_empty", "--frames \"\"", 2, "--frames: expected a whole number"},
         {"stage_past_last", "--stage 999 --frames 5", 2, "--stage 999: the content has stages 0 to "},
-        {"shot_frame_huge", "--screenshot 99999999999:" + Temp("x.png"), 2, "--screenshot: expected FRAME:PATH"},
-        {"shot_not_reached", "--frames 10 --screenshot 500:" + Temp("late.png"), 3, "the run ended at frame 10"},
+        {"shot_frame_huge", "--screenshot 99999999999:" + TempPath("x.png"), 2, "--screenshot: expected FRAME:PATH"},
+        {"shot_not_reached", "--frames 10 --screenshot 500:" + TempPath("late.png"), 3, "the run ended at frame 10"},
         {"script_bad", "--script \"" + badScript + "\"", 4,
          "bad_script.json: event 0.frame: expected a whole number from 1 to 2147483647, found 0"},
         {"script_frame_huge", "--script \"" + hugeFrame + "\"", 4,
@@ -286,7 +285,7 @@ TEST(GameEndToEnd, EveryExitCodeComesWithOneClearMessage) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << ReadLog(c.name);
         EXPECT_NE(ReadLog(c.name).find(c.message), std::string::npos) << c.name << "\n" << ReadLog(c.name);
     }
-    EXPECT_FALSE(std::filesystem::exists(Temp("late.png")));
+    EXPECT_FALSE(std::filesystem::exists(TempPath("late.png")));
 }
 
 TEST(GameEndToEnd, TheLastStageAndALateScreenshotFrameAreAccepted) {
@@ -296,7 +295,7 @@ TEST(GameEndToEnd, TheLastStageAndALateScreenshotFrameAreAccepted) {
                                    std::to_string(stages) + ".json"))
         ++stages;
     ASSERT_GT(stages, 0);
-    const std::string shot = Temp("last_frame.png");
+    const std::string shot = TempPath("last_frame.png");
     std::filesystem::remove(shot);
     const GameRun run = RunGame("last_stage", "--stage " + std::to_string(stages - 1) + " --frames 20 --screenshot 20:" + shot);
     EXPECT_EQ(run.exitCode, 0) << ReadLog("last_stage");

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/TempPath.h"
+
 namespace {
 
 using nlohmann::json;
@@ -35,7 +37,7 @@ std::vector<std::string> ShippedStages() {
 }
 
 std::vector<json> RunStage(const std::string& stage, const std::string& args, const std::string& run = "replay") {
-    const std::string base = ::testing::TempDir() + "/strikeline_" + run + "_" + stage;
+    const std::string base = strike::test::TempPath(run + "_" + stage);
     const std::string events = base + ".jsonl";
     std::string cmd = std::string("\"") + STRIKELINE_BINARY + "\" --headless --content \"" + STRIKE_CONTENT_DIR + "\" --data-dir \"" +
                       base + "_data\" --events \"" + events + "\" --stage " + std::to_string(std::stoi(stage.substr(6))) + " " + args +

@@ -10,6 +10,7 @@
 #include "engine/scene/SceneFile.h"
 #include "frame/LocalizeTextManager.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempPath.h"
 
 using namespace engine;
 using BaseSystem::LocalizeTextManager;
@@ -59,8 +60,8 @@ TEST(TableParsingFile, SkipsLinesWithoutCommaKeepsHeaderAndStopsAtDuplicate) {
 class LocalizeTextManagerTest : public strike::test::EngineFixture {
 protected:
     void SetUp() override {
-        // One folder per test: ctest runs tests of this program in parallel processes.
-        m_root = ::testing::TempDir() + "/localize_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // One folder per test and process: ctest runs the tests of this program in parallel processes.
+        m_root = strike::test::TempPath(std::string("localize_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::system(("mkdir -p " + m_root + "/resources/Text").c_str());
         Write("English", "HELLO,Hello\nBYE,\"Good<br>bye\"\nEMPTY,\n");
         Write("Japanese", "HELLO,こんにちは\n");

@@ -6,7 +6,6 @@
 #include <regex>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/EventLog.h"
@@ -28,6 +27,7 @@
 #include "game/shell/ShellStart.h"
 #include "runtime/AllTypes.h"
 #include "runtime/AutoPlayer.h"
+#include "tests/support/TempPath.h"
 
 namespace strike::test {
 
@@ -58,7 +58,7 @@ ShippedGame::ShippedGame(Options options) : m_options(options) {
     config.offscreenGl = m_options.render;
     // A save folder of its own, so no saved state leaks from one game to the next.
     static int s_count = 0;
-    fs::path dataFolder = fs::path(::testing::TempDir()) / ("shipped_game_" + std::to_string(getpid()) + "_" + std::to_string(++s_count));
+    fs::path dataFolder = strike::test::TempPath("shipped_game_" + std::to_string(++s_count));
     std::error_code ec;
     if (m_options.dataFolder.empty()) fs::remove_all(dataFolder, ec);
     else dataFolder = m_options.dataFolder;  // kept: a restart reads what this game saved
