@@ -17,6 +17,14 @@ find_package(SDL2 CONFIG REQUIRED)
 if(NOT TARGET SDL2::SDL2 AND TARGET SDL2::SDL2-static)
   add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
 endif()
+# SDL's browser audio calls emscripten's JavaScript helpers that a static SDL cannot ask the link
+# for itself; their names (with a '$', which no shell line keeps) are listed in a file.
+get_target_property(sdl_real SDL2::SDL2 ALIASED_TARGET)
+if(NOT sdl_real)
+  set(sdl_real SDL2::SDL2)
+endif()
+set_property(TARGET ${sdl_real} APPEND PROPERTY INTERFACE_LINK_OPTIONS
+             "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/js-library-functions.txt")
 find_package(Threads REQUIRED)
 
 function(strike_web_library target)
@@ -32,6 +40,7 @@ strike_web_library(PkgConfig::GLES OPTIONS "-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VE
 strike_web_library(OpenGL::EGL)
 strike_web_library(PkgConfig::IMGUI INCLUDES ${P}/include/imgui LIBS ${P}/lib/libimgui.a)
 strike_web_library(PkgConfig::STB INCLUDES ${P}/include/stb)
+strike_web_library(SDL2_mixer_lib INCLUDES ${P}/include/SDL2 LIBS "${P}/lib/libSDL2_mixer.a;SDL2::SDL2")
 strike_web_library(Strike::MbedCrypto INCLUDES ${P}/include LIBS ${P}/lib/libmbedcrypto.a)
 
 # The C++ of the program throws and catches (content errors): exceptions on at compile and link.
