@@ -41,12 +41,7 @@ void LocalizeTextManager::Setup(engine::SystemLanguage lang, bool isAsync) {
     StartTask(CoSetup(lang, isAsync));
 }
 
-void LocalizeTextManager::ChangeLanguage(engine::SystemLanguage lang) {
-    m_textBox.clear();
-    m_setuped = false;
-    m_language.reset();
-    Setup(lang, false);
-}
+void LocalizeTextManager::ChangeLanguage(engine::SystemLanguage lang) { Setup(lang, false); }
 
 std::optional<std::string> LocalizeTextManager::Get(std::string_view textKey) const {
     auto it = m_textBox.find(textKey);

@@ -35,8 +35,8 @@ public:
     /// Starts loading the table of `lang` unless that language is the one last started; of loads
     /// that overlap, the one started last is used.
     void Setup(engine::SystemLanguage lang, bool isAsync);
-    /// Replaces the table with the one of `lang` (loaded at once); labels filled before keep their
-    /// text. The player's language choice goes through here.
+    /// Replaces the table with the one of `lang`, read at once (the texts in use stay when it cannot
+    /// be read); labels filled before keep their text. The player's language choice goes through here.
     void ChangeLanguage(engine::SystemLanguage lang);
     /// The text of a key, or nothing when the table has no such key.
     std::optional<std::string> Get(std::string_view textKey) const;

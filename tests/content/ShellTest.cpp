@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +34,7 @@
 #include "game/shell/StageSelect.h"
 #include "game/shell/TitleScreen.h"
 #include "tests/support/ShippedGame.h"
+#include "tests/support/TempPath.h"
 #include "util/DeviceVibration.h"
 #include "util/RecordingAndroidBridge.h"
 
@@ -48,7 +48,7 @@ namespace {
 struct SaveFolder {
     fs::path path;
     explicit SaveFolder(const std::string& name)
-        : path(fs::path(::testing::TempDir()) / ("shell_" + name + "_" + std::to_string(getpid()))) {
+        : path(strike::test::TempPath("shell_" + name)) {
         fs::remove_all(path);
         fs::create_directories(path);
     }

@@ -167,7 +167,7 @@ TEST_F(LocalizeTextManagerTest, ShippedTablesSwitchBothWaysWithEveryKey) {
     LogCapture log;
     for (SystemLanguage lang : {SystemLanguage::Japanese, SystemLanguage::English, SystemLanguage::Japanese}) {
         const SystemLanguage other = lang == SystemLanguage::English ? SystemLanguage::Japanese : SystemLanguage::English;
-        m->Setup(lang, false);
+        m->ChangeLanguage(lang);  // the settings screen's way
         ASSERT_TRUE(m->IsReady());
         ASSERT_EQ(m->language(), lang);
         int translated = 0;
