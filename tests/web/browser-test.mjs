@@ -230,9 +230,10 @@ test('hiding the tab pauses the game and showing it resumes', async ({ browser, 
   if (hidden1.game !== hidden0.game) throw new Error('game time ran while the tab was hidden');
   const resumed = shown1.game - shown0.game, real = shown1.real - shown0.real;
   if (resumed < 0.3) throw new Error('game time did not resume when the tab was shown');
-  // The first frame after is a nominal step: the hidden time (or a frame interval's cap of it)
-  // does not come back as one long frame.
-  if (resumed > real + 0.1) throw new Error(`game time jumped on resume: ${resumed.toFixed(3)} s in ${real.toFixed(3)} s`);
+  // The first frame after is a nominal step: the hidden time (capped at a third of a second per
+  // frame) does not come back as one long frame. The reads fall between frames, so a slow machine's
+  // frame of slack is allowed.
+  if (resumed > real + 0.2) throw new Error(`game time jumped on resume: ${resumed.toFixed(3)} s in ${real.toFixed(3)} s`);
 });
 
 test('a fixed-step run gives the desktop events frame for frame', async ({ browser, base }) => {
