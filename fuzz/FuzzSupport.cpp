@@ -45,10 +45,19 @@ const std::string& ScratchFolder() {
     static const std::string folder = [] {
         std::error_code ec;
         auto path = std::filesystem::temp_directory_path(ec) / ("strike-fuzz-" + std::to_string(::getpid()));
+        // A folder of this name is left from an ended process that had the same id (a run in
+        // libFuzzer's fork mode starts many): it starts empty, and goes when this process ends.
+        std::filesystem::remove_all(path, ec);
         std::filesystem::create_directories(path, ec);
         Require(!ec, "a scratch folder can be made", path.string() + ": " + ec.message());
         return path.string();
     }();
+    // Registered once the name exists, so it runs before the name is destroyed.
+    static const bool removedAtExit = std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 

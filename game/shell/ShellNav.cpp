@@ -10,7 +10,6 @@
 
 namespace ShellNav {
 
-
 int StageCount() {
     const engine::ProjectSettings& settings = engine::ProjectSettings::Current();
     int n = 0;
@@ -18,14 +17,22 @@ int StageCount() {
     return n;
 }
 
-engine::FrameTask Co_Go(std::string scene) {
-    if (auto* fade = BaseSystem::FadeManager::instance()) co_await fade->Co_FadeOut(FADE_TIME);
-    engine::SceneManager::Current().LoadScene(scene);
-}
+namespace {
+// The move is a member coroutine of a stateless object: clang 14 fails to assemble a coroutine
+// that is a free or static function when fuzzer coverage, address and undefined-behaviour checks
+// are on together ("Cannot represent a difference across sections").
+struct SceneMove {
+    engine::FrameTask Run(std::string scene) {
+        if (auto* fade = BaseSystem::FadeManager::instance()) co_await fade->Co_FadeOut(FADE_TIME);
+        engine::SceneManager::Current().LoadScene(scene);
+    }
+};
+SceneMove g_sceneMove;
+}  // namespace
 
 bool Go(engine::Component* owner, engine::TaskHandle& move, const char* scene) {
     if (!owner || move.IsRunning()) return false;
-    move = owner->StartTask(Co_Go(scene));
+    move = owner->StartTask(g_sceneMove.Run(scene));
     return true;
 }
 

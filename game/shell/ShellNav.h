@@ -26,10 +26,8 @@ inline constexpr const char* GAME = "Game";
 /// the project's scene list (0 when there are none).
 int StageCount();
 
-/// Covers the screen, then loads `scene` (replacing all). The task runs on `owner`.
-engine::FrameTask Co_Go(std::string scene);
-/// Starts Co_Go on `owner` unless `move` (the owner's last move) still runs; keeps the new move in
-/// `move`. False when nothing was started.
+/// Starts a move on `owner` (covers the screen, then loads `scene`, replacing all) unless `move`
+/// (the owner's last move) still runs; keeps the new move in `move`. False when nothing was started.
 bool Go(engine::Component* owner, engine::TaskHandle& move, const char* scene);
 /// Sets the stage to play, forgets the loaded pitch and stage, and goes to "Game" (as Go).
 bool PlayStage(engine::Component* owner, engine::TaskHandle& move, int stage);
