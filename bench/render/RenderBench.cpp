@@ -1,91 +1,123 @@
-// A rendered 720 × 1280 frame of the demo scene against a frame that only clears and presents,
-// both offscreen on the software GL renderer. The ratio of the two is reported as a counter.
+// The game drawn at 720 x 1280 on a stage (3D scene, UI canvases, GUI), each frame finished with
+// glFinish, against the floor of the same GL: a bare clear of the same framebuffer, finished the
+// same way. Both run in one process and one context, interleaved frame by frame so that drift in
+// the machine's speed touches both alike. Counters: the ratio (vsClear), both times, draw calls,
+// triangles and heap allocations per rendered frame.
+//
+//   bench_render --benchmark_filter=StageFrame/5
 #include <benchmark/benchmark.h>
-
-#include <GLES3/gl3.h>
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
+#include <filesystem>
 #include <string>
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SceneObject.h"
-#include "engine/platform/HeadlessDevice.h"
-#include "engine/render/Camera.h"
-#include "engine/render/OffscreenContext.h"
+#include "engine/core/Log.h"
+#include "engine/host/Host.h"
+#include "engine/platform/RenderContext.h"
+#include "engine/render/Gl.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/ProjectSettings.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "frame/InitializeSystem.h"
+#include "game/flow/GameData.h"
+#include "game/flow/StageLoader.h"
+#include "runtime/AllTypes.h"
 
 namespace {
 
-struct World {
-    std::unique_ptr<engine::OffscreenContext> context;
-    std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<engine::HeadlessDevice> device;
-    std::unique_ptr<engine::SceneManager> scenes;
-    std::unique_ptr<engine::Renderer> renderer;
+using Clock = std::chrono::steady_clock;
 
-    explicit World(bool demo) {
-        engine::SceneFiles::SetContentRoot(STRIKE_CONTENT_DIR);
+/// The whole program headless with an offscreen GL context of 720 x 1280, the game scene loaded
+/// on `stage` and waiting for the first press. ok() is false (reason printed) without GL.
+struct RenderedGame {
+    engine::Host host;
+    bool started = false;
+
+    static engine::HostConfig Config() {
+        engine::HostConfig config = engine::HostConfig::Program(STRIKE_CONTENT_DIR, engine::HostConfig::Screen::Headless);
+        config.offscreenGl = true;
+        config.dataFolder = (std::filesystem::temp_directory_path() / "strikeline_bench_render").string();
+        return config;
+    }
+
+    explicit RenderedGame(int stage) : host(Config()) {
         std::string error;
-        if (!engine::ProjectSettings::Load(engine::SceneFiles::ContentPath("project.json"), error)) std::fprintf(stderr, "%s\n", error.c_str());
-        engine::RegisterRenderTypes();
-        context = std::make_unique<engine::OffscreenContext>(720, 1280);
-        context->MakeCurrent();
-        engine = std::make_unique<engine::Engine>();
-        device = std::make_unique<engine::HeadlessDevice>(*engine);
-        scenes = std::make_unique<engine::SceneManager>(*engine);
-        renderer = std::make_unique<engine::Renderer>(*engine, *device);
-        if (demo) scenes->LoadSceneNow("Demo", false);
-        else engine::SceneObject::Create("Camera")->AddComponent<engine::Camera>();
+        started = host.LoadProject(error) && host.Start(error);
+        if (!started) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return;
+        }
+        BaseSystem::InitializeSystem::ClearStartupSteps();
+        BaseSystem::InitializeSystem::AddStartupStep([] { StageLoader::Create(); });
+        BaseSystem::InitializeSystem::AddStartupStep([] { GameData::Create(); });
+        BaseSystem::InitializeSystem::RuntimeInitializeApplication();
+        GameData::instance()->stageNo = stage;
+        GameData::instance()->inputMode = -1;  // nobody presses: the stage waits with its prompt running
+        host.scenes().LoadSceneNow("Game", false);
     }
-    ~World() {
-        scenes.reset();
-        renderer.reset();
-        device.reset();
-        engine.reset();
-        context.reset();
+
+    void RenderedFrame() {
+        host.engine().Frame(1.0f / 60.0f);
+        glFinish();
     }
-    void Frame() {
-        engine->Frame(1.0f / 60.0f);
-        glFinish();  // the frame counts only once the GPU (here: llvmpipe) has finished it
+    /// The floor: what any frame of this size costs at least on this GL.
+    static void ClearFrame() {
+        engine::RenderContext::BindDefaultFramebuffer();
+        glDepthMask(GL_TRUE);
+        glClearColor(0.19f, 0.30f, 0.47f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
     }
 };
 
-double g_clearSeconds = 0;
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-void RunFrames(benchmark::State& state, bool demo) {
-    World w(demo);
-    if (!w.context->ok()) {
-        state.SkipWithError(w.context->error().c_str());
+void BM_StageFrame720x1280(benchmark::State& state) {
+    static bool prepared = false;
+    if (!prepared) {
+        prepared = true;
+        engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+        strike::RegisterAllTypes();
+    }
+    RenderedGame game(static_cast<int>(state.range(0)));
+    if (!game.started || !engine::RenderContext::Available()) {
+        state.SkipWithError("no offscreen GL context");
         return;
     }
-    for (int i = 0; i < 30; ++i) w.Frame();  // warm up: shaders, uploads, buffers grown
-    strike::bench::AllocationScope allocations;
+    // Set-up and fade-in: shaders compiled, meshes uploaded, buffers grown, batches formed.
+    for (int i = 0; i < 240; ++i) game.RenderedFrame();
+
+    double rendered = 0, floor = 0;
     int64_t frames = 0;
-    auto start = std::chrono::steady_clock::now();
+    uint64_t allocations = 0;
     for (auto _ : state) {
-        w.Frame();
+        auto t0 = Clock::now();
+        {
+            strike::bench::AllocationScope frame;
+            game.RenderedFrame();
+            allocations += frame.count();
+        }
+        auto t1 = Clock::now();
+        RenderedGame::ClearFrame();
+        auto t2 = Clock::now();
+        rendered += Seconds(t0, t1);
+        floor += Seconds(t1, t2);
         ++frames;
+        state.SetIterationTime(Seconds(t0, t1));
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(frames);
-    state.counters["allocs/frame"] = static_cast<double>(allocations.count()) / static_cast<double>(frames);
-    state.counters["ms/frame"] = seconds * 1000.0;
-    state.counters["draws"] = w.renderer->stats().drawCalls;
-    state.counters["of60fps"] = seconds / (1.0 / 60.0);
-    if (!demo) g_clearSeconds = seconds;
-    else if (g_clearSeconds > 0) state.counters["vsClear"] = seconds / g_clearSeconds;
+    const engine::Renderer* renderer = engine::Renderer::Current();
+    const auto n = static_cast<double>(frames);
+    state.counters["ms/frame"] = rendered / n * 1000.0;
+    state.counters["clear_ms"] = floor / n * 1000.0;
+    state.counters["vsClear"] = floor > 0 ? rendered / floor : 0.0;
+    state.counters["draws"] = renderer ? renderer->stats().drawCalls : 0;
+    state.counters["triangles"] = renderer ? static_cast<double>(renderer->stats().triangles) : 0.0;
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / n;
 }
 
-void BM_ClearAndPresent720x1280(benchmark::State& state) { RunFrames(state, false); }
-void BM_DemoFrame720x1280(benchmark::State& state) { RunFrames(state, true); }
-
-BENCHMARK(BM_ClearAndPresent720x1280)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_DemoFrame720x1280)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_StageFrame720x1280)->Arg(5)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
