@@ -1,7 +1,11 @@
 #include "engine/render/DrawState.h"
 
+#include <cstring>
+#include <vector>
+
 #include "engine/platform/RenderContext.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
@@ -15,40 +19,49 @@ void RenderContext::BindDefaultFramebuffer() {
 }
 
 void ApplyRenderState(const Shader& shader) {
-    switch (shader.blend()) {
-        case BlendMode::Off: glDisable(GL_BLEND); break;
-        case BlendMode::Alpha:
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case BlendMode::Additive:
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            break;
-    }
-    if (shader.zTest()) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(shader.zWrite() ? GL_TRUE : GL_FALSE);
-    if (shader.cull()) {
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CW);
-        glCullFace(GL_BACK);
-    } else {
-        glDisable(GL_CULL_FACE);
-    }
+    GlState::SetBlend(shader.blend());
+    GlState::SetDepthTest(shader.zTest());
+    GlState::SetDepthWrite(shader.zWrite());
+    GlState::SetCull(shader.cull());
 }
 
 namespace {
-const PropertySet::Entry* Lookup(const PropertySet* block, const Material* material, const std::string& name,
-                                 PropertySet::Kind kind) {
-    if (block)
-        if (auto* e = block->Find(name, kind)) return e;
-    if (material) return material->properties().Find(name, kind);
-    return nullptr;
+using Entry = PropertySet::Entry;
+
+// The entry uniform i reads from a set (through the set's binding for this shader), or null.
+const Entry* Bound(const PropertySet* set, const std::vector<int16_t>* binding, size_t i) {
+    if (!set) return nullptr;
+    int16_t k = (*binding)[i];
+    return k >= 0 ? &set->entries()[static_cast<size_t>(k)] : nullptr;
+}
+
+// True when the values differ from those the program last received for this uniform (and
+// records them as sent): an unchanged uniform is not sent again.
+bool Changed(Shader::Uniform& u, const float* values, size_t count) {
+    const size_t bytes = count * sizeof(float);
+    if (u.sentKnown && std::memcmp(u.sent, values, bytes) == 0) return false;
+    std::memcpy(u.sent, values, bytes);
+    u.sentKnown = true;
+    return true;
+}
+
+void SendMatrix(Shader::Uniform& u, const Matrix4x4& m) {
+    if (Changed(u, m.Data(), 16)) glUniformMatrix4fv(u.location, 1, GL_FALSE, m.Data());
+}
+void SendVec4(Shader::Uniform& u, float x, float y, float z, float w) {
+    const float v[4] = {x, y, z, w};
+    if (Changed(u, v, 4)) glUniform4fv(u.location, 1, v);
+}
+void SendVec3(Shader::Uniform& u, Vector3 p) {
+    const float v[3] = {p.x, p.y, p.z};
+    if (Changed(u, v, 3)) glUniform3fv(u.location, 1, v);
+}
+void SendFloat(Shader::Uniform& u, float x) {
+    if (Changed(u, &x, 1)) glUniform1f(u.location, x);
+}
+void SendUnit(Shader::Uniform& u, int unit) {
+    const float v = static_cast<float>(unit);
+    if (Changed(u, &v, 1)) glUniform1i(u.location, unit);
 }
 
 // Normal matrix: the inverse transpose of the model matrix (as a 4x4, upper 3x3 used).
@@ -57,65 +70,66 @@ Matrix4x4 NormalMatrix(const Matrix4x4& model) { return model.Inverse().Transpos
 
 void ApplyUniforms(Shader& shader, const Material* material, const PropertySet* block, const Matrix4x4& model,
                    const FrameUniforms& frame, Texture2D* mainTexture) {
+    const PropertySet* props = material ? &material->properties() : nullptr;
+    const std::vector<int16_t>* propsBinding = props ? &props->BindingFor(shader) : nullptr;
+    const std::vector<int16_t>* blockBinding = block ? &block->BindingFor(shader) : nullptr;
     int unit = 0;
-    for (const Shader::Uniform& u : shader.uniforms()) {
+    std::vector<Shader::Uniform>& uniforms = shader.uniforms();
+    for (size_t i = 0; i < uniforms.size(); ++i) {
+        Shader::Uniform& u = uniforms[i];
         switch (u.kind) {
             case Shader::UniformKind::Builtin:
                 switch (u.builtin) {
-                    case Shader::Builtin::Model: glUniformMatrix4fv(u.location, 1, GL_FALSE, model.Data()); break;
-                    case Shader::Builtin::ViewProj: glUniformMatrix4fv(u.location, 1, GL_FALSE, frame.viewProj.Data()); break;
-                    case Shader::Builtin::NormalMatrix: {
-                        Matrix4x4 n = NormalMatrix(model);
-                        glUniformMatrix4fv(u.location, 1, GL_FALSE, n.Data());
-                        break;
-                    }
-                    case Shader::Builtin::LightDir: glUniform3f(u.location, frame.lightDir.x, frame.lightDir.y, frame.lightDir.z); break;
+                    case Shader::Builtin::Model: SendMatrix(u, model); break;
+                    case Shader::Builtin::ViewProj: SendMatrix(u, frame.viewProj); break;
+                    case Shader::Builtin::NormalMatrix: SendMatrix(u, NormalMatrix(model)); break;
+                    case Shader::Builtin::LightDir: SendVec3(u, frame.lightDir); break;
                     case Shader::Builtin::LightColor:
-                        glUniform4f(u.location, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b, frame.lightColor.a);
+                        SendVec4(u, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b, frame.lightColor.a);
                         break;
-                    case Shader::Builtin::Ambient:
-                        glUniform4f(u.location, frame.ambient.r, frame.ambient.g, frame.ambient.b, frame.ambient.a);
-                        break;
-                    case Shader::Builtin::CameraPos: glUniform3f(u.location, frame.cameraPos.x, frame.cameraPos.y, frame.cameraPos.z); break;
-                    case Shader::Builtin::Time: glUniform1f(u.location, frame.time); break;
+                    case Shader::Builtin::Ambient: SendVec4(u, frame.ambient.r, frame.ambient.g, frame.ambient.b, frame.ambient.a); break;
+                    case Shader::Builtin::CameraPos: SendVec3(u, frame.cameraPos); break;
+                    case Shader::Builtin::Time: SendFloat(u, frame.time); break;
                     case Shader::Builtin::None: break;
                 }
                 break;
             case Shader::UniformKind::Float: {
-                auto* e = Lookup(block, material, u.property, PropertySet::Kind::Float);
-                glUniform1f(u.location, e ? e->value.x : (u.hasDefault ? u.defaultValue.x : 0.0f));
+                const Entry* e = Bound(block, blockBinding, i);
+                if (!e) e = Bound(props, propsBinding, i);
+                SendFloat(u, e ? e->value.x : (u.hasDefault ? u.defaultValue.x : 0.0f));
                 break;
             }
             case Shader::UniformKind::Vector: {
-                auto* e = Lookup(block, material, u.property, PropertySet::Kind::Vector);
+                const Entry* e = Bound(block, blockBinding, i);
+                if (!e) e = Bound(props, propsBinding, i);
                 Vector4 v = e ? e->value : (u.hasDefault ? u.defaultValue : Vector4{1, 1, 1, 1});
-                glUniform4f(u.location, v.x, v.y, v.z, v.w);
+                SendVec4(u, v.x, v.y, v.z, v.w);
                 break;
             }
             case Shader::UniformKind::TextureST: {
                 // Scale and offset may be set on the block or the material independently of the texture.
-                auto* e = Lookup(block, material, u.property, PropertySet::Kind::Texture);
+                const Entry* e = Bound(block, blockBinding, i);
+                if (!e) e = Bound(props, propsBinding, i);
                 Vector4 st = e ? e->st : Vector4{1, 1, 0, 0};
-                glUniform4f(u.location, st.x, st.y, st.z, st.w);
+                SendVec4(u, st.x, st.y, st.z, st.w);
                 break;
             }
             case Shader::UniformKind::Texture: {
                 Texture2D* tex = nullptr;
-                if (block)
-                    if (auto* e = block->Find(u.property, PropertySet::Kind::Texture); e && e->hasTexture) tex = e->texture;
-                if (!tex && mainTexture && u.property == "_MainTex") tex = mainTexture;
-                if (!tex && material)
-                    if (auto* e = material->properties().Find(u.property, PropertySet::Kind::Texture)) tex = e->texture;
+                if (const Entry* e = Bound(block, blockBinding, i); e && e->hasTexture) tex = e->texture;
+                if (!tex && mainTexture && u.isMainTexture) tex = mainTexture;
+                if (!tex)
+                    if (const Entry* e = Bound(props, propsBinding, i)) tex = e->texture;
                 if (!tex) tex = Texture2D::White();
-                glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-                tex->GpuHandle();  // binds (uploading if needed)
-                glUniform1i(u.location, unit);
+                GlState::ActiveTextureUnit(unit);
+                tex->GpuHandle();  // binds on the active unit (uploading if needed)
+                SendUnit(u, unit);
                 ++unit;
                 break;
             }
         }
     }
-    glActiveTexture(GL_TEXTURE0);
+    GlState::ActiveTextureUnit(0);
 }
 
 }  // namespace engine

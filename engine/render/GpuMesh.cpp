@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/platform/RenderContext.h"
 
 namespace engine {
@@ -23,7 +24,10 @@ bool SameContext(uint32_t generation) { return RenderContext::Available() && gen
 
 void Release(GpuMeshCache::Entry& e) {
     if (!SameContext(e.generation)) return;
-    if (e.vao) glDeleteVertexArrays(1, &e.vao);
+    if (e.vao) {
+        GlState::ForgetVertexArray(e.vao);
+        glDeleteVertexArrays(1, &e.vao);
+    }
     if (e.vbo) glDeleteBuffers(1, &e.vbo);
     if (e.ibo) glDeleteBuffers(1, &e.ibo);
     e.vao = e.vbo = e.ibo = 0;
@@ -50,12 +54,12 @@ int GpuMeshCache::Bind(const MeshPtr& mesh) {
         glGenVertexArrays(1, &e.vao);
         glGenBuffers(1, &e.vbo);
         glGenBuffers(1, &e.ibo);
-        glBindVertexArray(e.vao);
+        GlState::BindVertexArray(e.vao);
         glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
         SetupAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
     } else {
-        glBindVertexArray(e.vao);
+        GlState::BindVertexArray(e.vao);
     }
     if (e.version != mesh->version()) {
         const Mesh& m = *mesh;
@@ -115,12 +119,12 @@ void DynamicGeometry::Upload(const std::vector<GpuVertex>& vertices, const std::
         glGenVertexArrays(1, &m_vao);
         glGenBuffers(1, &m_vbo);
         glGenBuffers(1, &m_ibo);
-        glBindVertexArray(m_vao);
+        GlState::BindVertexArray(m_vao);
         glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
         SetupAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
     }
-    glBindVertexArray(m_vao);
+    GlState::BindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     size_t vb = vertices.size() * sizeof(GpuVertex), ib = indices.size() * sizeof(uint32_t);
     if (vb > m_vboBytes) {
@@ -137,6 +141,7 @@ void DynamicGeometry::Upload(const std::vector<GpuVertex>& vertices, const std::
 
 DynamicGeometry::~DynamicGeometry() {
     if (!SameContext(m_generation) || !m_vao) return;
+    GlState::ForgetVertexArray(m_vao);
     glDeleteVertexArrays(1, &m_vao);
     glDeleteBuffers(1, &m_vbo);
     glDeleteBuffers(1, &m_ibo);

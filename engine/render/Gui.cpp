@@ -13,6 +13,7 @@
 #include "engine/platform/Device.h"
 #include "engine/render/DrawState.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/platform/RenderContext.h"
 #include "engine/render/Shader.h"
@@ -165,6 +166,7 @@ struct GuiLayer::Impl {
     }
 
     void Draw(ImDrawData* data) {
+        GlState::Forget();  // the GUI draws after layers that set the GL directly
         Shader* shader = Shader::Find("Hidden/ScreenQuad");
         if (!shader || !shader->Use()) return;
         const float W = data->DisplaySize.x, H = data->DisplaySize.y;
@@ -175,8 +177,8 @@ struct GuiLayer::Impl {
         fu.viewProj = Matrix4x4::Orthographic(0, W, H, 0, -1, 1);  // top-left origin, y down
         RenderContext::BindDefaultFramebuffer();
         ApplyRenderState(*shader);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_DEPTH_TEST);
+        GlState::SetCull(false);
+        GlState::SetDepthTest(false);
         glEnable(GL_SCISSOR_TEST);
         for (int l = 0; l < data->CmdListsCount; ++l) {
             const ImDrawList* list = data->CmdLists[l];
@@ -202,8 +204,8 @@ struct GuiLayer::Impl {
             }
         }
         glDisable(GL_SCISSOR_TEST);
-        glBindVertexArray(0);
-        glDepthMask(GL_TRUE);
+        GlState::BindVertexArray(0);
+        GlState::SetDepthWrite(true);
     }
 };
 

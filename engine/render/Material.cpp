@@ -13,6 +13,16 @@ namespace engine {
 
 // ---- PropertySet ----
 
+namespace {
+// Assigns and reports whether the value changed.
+template <class T>
+bool Assign(T& field, const T& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+}  // namespace
+
 PropertySet::Entry& PropertySet::Slot(std::string_view name, Kind kind) {
     for (auto& e : m_entries)
         if (e.kind == kind && e.name == name) return e;
@@ -20,7 +30,38 @@ PropertySet::Entry& PropertySet::Slot(std::string_view name, Kind kind) {
     e.name = std::string(name);
     e.kind = kind;
     m_entries.push_back(std::move(e));
+    ++m_version;
+    ++m_namesVersion;
     return m_entries.back();
+}
+
+void PropertySet::Clear() {
+    if (m_entries.empty()) return;
+    m_entries.clear();
+    ++m_version;
+    ++m_namesVersion;
+}
+
+const std::vector<int16_t>& PropertySet::BindingFor(const Shader& shader) const {
+    if (m_bindingShader == &shader && m_bindingStamp == shader.uniformsStamp() && m_bindingNames == m_namesVersion) return m_binding;
+    m_bindingShader = &shader;
+    m_bindingStamp = shader.uniformsStamp();
+    m_bindingNames = m_namesVersion;
+    const auto& uniforms = shader.uniforms();
+    m_binding.assign(uniforms.size(), -1);
+    for (size_t i = 0; i < uniforms.size(); ++i) {
+        const Shader::Uniform& u = uniforms[i];
+        Kind kind = Kind::Float;
+        switch (u.kind) {
+            case Shader::UniformKind::Builtin: continue;
+            case Shader::UniformKind::Float: kind = Kind::Float; break;
+            case Shader::UniformKind::Vector: kind = Kind::Vector; break;
+            case Shader::UniformKind::Texture:
+            case Shader::UniformKind::TextureST: kind = Kind::Texture; break;
+        }
+        if (const Entry* e = Find(u.property, kind)) m_binding[i] = static_cast<int16_t>(e - m_entries.data());
+    }
+    return m_binding;
 }
 
 const PropertySet::Entry* PropertySet::Find(std::string_view name, Kind kind) const {
@@ -29,22 +70,25 @@ const PropertySet::Entry* PropertySet::Find(std::string_view name, Kind kind) co
     return nullptr;
 }
 
-void PropertySet::SetFloat(std::string_view name, float v) { Slot(name, Kind::Float).value = {v, v, v, v}; }
-void PropertySet::SetVector(std::string_view name, Vector4 v) { Slot(name, Kind::Vector).value = v; }
+void PropertySet::SetFloat(std::string_view name, float v) {
+    if (Assign(Slot(name, Kind::Float).value, Vector4{v, v, v, v})) ++m_version;
+}
+void PropertySet::SetVector(std::string_view name, Vector4 v) {
+    if (Assign(Slot(name, Kind::Vector).value, v)) ++m_version;
+}
 void PropertySet::SetTexture(std::string_view name, Texture2D* texture) {
     Entry& e = Slot(name, Kind::Texture);
-    e.texture = texture;
-    e.hasTexture = true;
+    bool changed = Assign(e.texture, texture);
+    changed = Assign(e.hasTexture, true) || changed;
+    if (changed) ++m_version;
 }
 void PropertySet::SetTextureOffset(std::string_view name, Vector2 offset) {
     Entry& e = Slot(name, Kind::Texture);
-    e.st.z = offset.x;
-    e.st.w = offset.y;
+    if (Assign(e.st, Vector4{e.st.x, e.st.y, offset.x, offset.y})) ++m_version;
 }
 void PropertySet::SetTextureScale(std::string_view name, Vector2 scale) {
     Entry& e = Slot(name, Kind::Texture);
-    e.st.x = scale.x;
-    e.st.y = scale.y;
+    if (Assign(e.st, Vector4{scale.x, scale.y, e.st.z, e.st.w})) ++m_version;
 }
 
 // ---- Material ----

@@ -43,12 +43,24 @@ public:
 
     const Entry* Find(std::string_view name, Kind kind) const;
     bool empty() const { return m_entries.empty(); }
-    void Clear() { m_entries.clear(); }
+    void Clear();
     const std::vector<Entry>& entries() const { return m_entries; }
+    /// Changes with every change of a value or of the set of names (setting an equal value is no
+    /// change), so whoever derived something from the values can tell when to derive it again.
+    uint64_t version() const { return m_version; }
+    /// For each uniform of the shader, the index in entries() of the value it reads (-1: none);
+    /// worked out once per shader compile and set of names, not per draw (render module).
+    const std::vector<int16_t>& BindingFor(const Shader& shader) const;
 
 private:
     Entry& Slot(std::string_view name, Kind kind);
     std::vector<Entry> m_entries;
+    uint64_t m_version = 1;
+    uint64_t m_namesVersion = 1;  // changes when an entry is added or the set cleared
+    mutable std::vector<int16_t> m_binding;
+    mutable const Shader* m_bindingShader = nullptr;
+    mutable uint32_t m_bindingStamp = 0;
+    mutable uint64_t m_bindingNames = 0;
 };
 
 class Material {
@@ -66,7 +78,10 @@ public:
     std::string name;
 
     Shader* shader() const { return m_shader; }
-    void SetShader(Shader* shader) { m_shader = shader; }
+    void SetShader(Shader* shader) {
+        if (shader != m_shader) ++m_ownChanges;
+        m_shader = shader;
+    }
 
     void SetColor(std::string_view property, Color c) { m_props.SetColor(property, c); }
     /// The colour, else the shader's default, else white.
@@ -88,13 +103,19 @@ public:
 
     /// Own queue if set, else the shader's (2000 when there is no shader).
     int renderQueue() const;
-    void SetRenderQueue(int queue) { m_queue = queue; }
+    void SetRenderQueue(int queue) {
+        if (queue != m_queue) ++m_ownChanges;
+        m_queue = queue;
+    }
     bool isTransparent() const { return renderQueue() >= 2500; }
 
     const PropertySet& properties() const { return m_props; }
+    /// Changes with any change of shader, queue or value (see PropertySet::version).
+    uint64_t version() const { return m_props.version() + m_ownChanges; }
 
 private:
     Shader* m_shader = nullptr;
+    uint64_t m_ownChanges = 0;
     PropertySet m_props;
     int m_queue = -1;
 };

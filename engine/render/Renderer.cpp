@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawState.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -77,10 +78,11 @@ void Renderer::Render() {
     m_stats = {};
     if (!RenderContext::Available()) return;
     (void)m_device;
+    GlState::Forget();  // whatever drew since the last frame set the GL directly
     RenderContext::BindDefaultFramebuffer();
     Camera::ActiveCameras(m_impl->cameras);
     if (m_impl->cameras.empty()) {
-        glDepthMask(GL_TRUE);
+        GlState::SetDepthWrite(true);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -89,7 +91,7 @@ void Renderer::Render() {
         ++m_stats.cameras;
     }
     m_impl->meshes.Collect();
-    glBindVertexArray(0);
+    GlState::BindVertexArray(0);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR && !m_impl->reportedError) {
         m_impl->reportedError = true;
@@ -101,7 +103,7 @@ void Renderer::Render() {
 void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
     RenderContext::BindDefaultFramebuffer();
     if (cam.m_clearFlags != CameraClear::Nothing) {
-        glDepthMask(GL_TRUE);
+        GlState::SetDepthWrite(true);
         GLbitfield bits = GL_DEPTH_BUFFER_BIT;
         if (cam.m_clearFlags == CameraClear::Color) {
             Color c = cam.m_clearColor;
@@ -209,6 +211,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
     }
     RenderContext::BindDefaultFramebuffer();
     cam.RunPostRenderHooks();
+    GlState::Forget();  // the hooks may have set the GL directly
 }
 
 void Renderer::Impl::DrawMesh(const DrawItem& item, const FrameUniforms& fu, Stats& stats) {

@@ -4,6 +4,7 @@
 
 #include "engine/render/DrawState.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/render/GpuMesh.h"
 #include "engine/render/Material.h"
 #include "engine/platform/RenderContext.h"
@@ -74,6 +75,7 @@ void End() {
     if (!b.open) return;
     b.open = false;
     if (b.idx.empty() || !RenderContext::Available()) return;
+    GlState::Forget();  // a batch may follow anything that set the GL directly
     Shader* shader = b.material && b.material->shader() ? b.material->shader() : Shader::Find("Hidden/ScreenQuad");
     if (!shader || !shader->Use()) return;
     Rect pr = b.projection;
@@ -83,20 +85,17 @@ void End() {
     b.geometry.Upload(b.verts, b.idx);
     ApplyRenderState(*shader);
     // Screen quads sit over everything and have no meaningful winding.
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    if (shader->blend() == BlendMode::Off) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
+    GlState::SetDepthTest(false);
+    GlState::SetDepthWrite(false);
+    GlState::SetCull(false);
+    if (shader->blend() == BlendMode::Off) GlState::SetBlend(BlendMode::Alpha);
     for (const auto& run : b.runs) {
         ApplyUniforms(*shader, b.material, nullptr, Matrix4x4::Identity(), fu, run.texture);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(run.firstIndex * sizeof(uint32_t)));
     }
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
+    GlState::BindVertexArray(0);
+    GlState::SetDepthWrite(true);
 }
 
 }  // namespace engine::ScreenQuads

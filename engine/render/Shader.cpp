@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/GlState.h"
 #include "engine/platform/RenderContext.h"
 #include "engine/scene/SceneFile.h"
 
@@ -110,7 +111,7 @@ bool Shader::Use() {
     }
     if (!m_program && !m_failed && !Compile()) m_failed = true;
     if (m_failed) return false;
-    glUseProgram(m_program);
+    GlState::UseProgram(m_program);
     return true;
 }
 
@@ -119,6 +120,8 @@ bool Shader::Compile() {
     if (!prog) return false;
     m_program = prog;
     m_uniforms.clear();
+    static uint32_t stamps = 0;
+    m_uniformsStamp = ++stamps;
     GLint count = 0;
     glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
     for (GLint i = 0; i < count; ++i) {
@@ -149,6 +152,7 @@ bool Shader::Compile() {
             continue;
         }
         u.hasDefault = PropertyDefault(u.property, u.defaultValue);
+        u.isMainTexture = u.kind == UniformKind::Texture && u.property == "_MainTex";
         m_uniforms.push_back(std::move(u));
     }
     return true;

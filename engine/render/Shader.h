@@ -52,10 +52,17 @@ public:
         int location = -1;
         bool hasDefault = false;
         Vector4 defaultValue;
+        bool isMainTexture = false;  ///< the sampler "_MainTex" (a sprite's texture stands for it)
+        // The value last given to the program, so an unchanged one is not sent again.
+        float sent[16] = {};
+        bool sentKnown = false;
     };
     /// Compiles if needed and makes the program current; false when it does not compile.
     bool Use();
     const std::vector<Uniform>& uniforms() const { return m_uniforms; }
+    std::vector<Uniform>& uniforms() { return m_uniforms; }
+    /// Changes whenever uniforms() is rebuilt (a compile), so lookups made against it can be kept.
+    uint32_t uniformsStamp() const { return m_uniformsStamp; }
 
     Shader(std::string name, std::string vertexSource, std::string fragmentSource);
 
@@ -75,6 +82,7 @@ private:
     std::vector<Uniform> m_uniforms;
     uint32_t m_program = 0;
     uint32_t m_generation = 0;
+    uint32_t m_uniformsStamp = 0;
     bool m_failed = false;
 };
 

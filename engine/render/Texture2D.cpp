@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
 #include "engine/platform/RenderContext.h"
 #include "engine/scene/SceneFile.h"
 
@@ -26,6 +27,7 @@ Texture2D::~Texture2D() {
     // Only delete while the context that made it is still current; otherwise it died with it.
     if (m_gpu && RenderContext::Available() && m_generation == RenderContext::Generation()) {
         GLuint id = m_gpu;
+        GlState::ForgetTexture(id);
         glDeleteTextures(1, &id);
     }
 }
@@ -98,7 +100,7 @@ uint32_t Texture2D::GpuHandle() {
         glGenTextures(1, &id);
         m_gpu = id;
     }
-    glBindTexture(GL_TEXTURE_2D, m_gpu);
+    GlState::BindTexture(m_gpu);
     if (m_uploadedVersion != m_version) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());

@@ -1,0 +1,154 @@
+// The renderer sets only the GL state and uniforms that differ from the draw before; these
+// scenes break the ways that record could go stale: state set behind its back, values and
+// names added to a material between frames, a texture name the GL hands out again.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/render/Gl.h"
+#include "engine/render/GlState.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/engine/render/RenderFixture.h"
+
+using namespace engine;
+
+namespace strike::test {
+namespace {
+
+class DrawState : public RenderFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_context->ok()) << m_context->error(); }
+
+    MeshRenderer* MakeCube(Vector3 position, MaterialPtr material) {
+        SceneObject* o = SceneObject::Create("Cube");
+        o->transform()->SetPosition(position);
+        o->AddComponent<MeshFilter>()->m_mesh = Primitives::Cube();
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(std::move(material));
+        return r;
+    }
+    Color Centre() const { return Average(40, 75, 10, 10); }
+};
+
+TEST_F(DrawState, AFrameDrawsTheSameAfterGlStateWasSetDirectlyBetweenFrames) {
+    MakeCamera({0, 0, -5}, Color(0, 0, 1, 1));
+    RenderSettings::ambientLight = Color(0.5f, 0.5f, 0.5f, 1);
+    auto red = std::make_shared<Material>(Shader::Find("Standard"));
+    red->SetColor("_Color", Color(1, 0, 0, 1));
+    MakeCube({0, 0, 0}, red);
+    RenderFrame();
+    const std::vector<uint8_t> first = m_pixels;
+    ASSERT_TRUE(Near(Centre(), Color(0.5f, 0, 0), 0.04f)) << "the cube must show, lit by the ambient light";
+
+    // What a layer drawing with its own GL calls (UI canvases) may leave behind.
+    const std::function<void()> disturbances[] = {
+        [] { glUseProgram(0); },
+        [] { glBindVertexArray(0); },
+        [] {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ZERO, GL_ONE);  // draws leave the target as it was
+        },
+        [] { glDepthMask(GL_FALSE); },    // the depth clear would do nothing
+        [] {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_NEVER);
+        },
+        [] {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT_AND_BACK);
+        },
+        [] {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, 0);  // the white stand-in texture no longer bound
+        },
+    };
+    for (size_t i = 0; i < std::size(disturbances); ++i) {
+        disturbances[i]();
+        RenderFrame();
+        EXPECT_EQ(m_pixels, first) << "after disturbance " << i;
+        // Put the GL's own defaults back for the next case (the renderer sets what it needs).
+        glDisable(GL_BLEND);
+        glDepthFunc(GL_LESS);
+        glCullFace(GL_BACK);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+TEST_F(DrawState, MaterialAndBlockChangesBetweenFramesReachTheScreen) {
+    MakeCamera({0, 0, -5}, Color(0, 0, 0, 1));
+    auto material = std::make_shared<Material>(Shader::Find("Unlit/Color"));  // no _Color yet: white
+    MeshRenderer* cube = MakeCube({0, 0, 0}, material);
+    auto other = std::make_shared<Material>(Shader::Find("Unlit/Color"));
+    other->SetColor("_Color", Color(0, 0, 1, 1));
+    MakeCube({0, 2, 0}, other);  // drawn with the same program: its colour sits in the uniform too
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Color expected;
+    };
+    const Case cases[] = {
+        {"the shader's default", [] {}, Color(1, 1, 1)},
+        {"a property added", [&] { material->SetColor("_Color", Color(1, 0, 0, 1)); }, Color(1, 0, 0)},
+        {"its value changed", [&] { material->SetColor("_Color", Color(0, 1, 0, 1)); }, Color(0, 1, 0)},
+        {"a block set over it",
+         [&] {
+             MaterialPropertyBlock block;
+             block.SetColor("_Color", Color(1, 1, 0, 1));
+             cube->SetPropertyBlock(block);
+         },
+         Color(1, 1, 0)},
+        {"the block removed", [&] { cube->SetPropertyBlock(MaterialPropertyBlock()); }, Color(0, 1, 0)},
+        {"the material's entries cleared and set again in another order",
+         [&] {
+             Material fresh(Shader::Find("Unlit/Color"));
+             fresh.SetFloat("_Unused", 1);
+             fresh.SetColor("_Color", Color(1, 0, 1, 1));
+             *material = fresh;
+         },
+         Color(1, 0, 1)},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        RenderFrame();
+        EXPECT_TRUE(Near(Centre(), c.expected, 0.02f)) << c.what;
+    }
+}
+
+TEST_F(DrawState, ATextureMadeAfterAnotherWasDeletedIsTheOneDrawn) {
+    Camera* cam = MakeCamera({0, 0, -5}, Color(0, 0, 0, 1));
+    SceneObject* o = SceneObject::Create("Sprite");
+    auto* sprite = o->AddComponent<SpriteRenderer>();
+    sprite->m_size = {2, 2};
+    Vector3 at = cam->WorldToScreenPoint({0, 0, 0});
+    const Color colours[] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)};
+    for (Color c : colours) {
+        // The previous texture is deleted here; the GL may give its name to the new one.
+        auto texture = Texture2D::CreateSolid(c);
+        sprite->m_texture = texture.get();
+        RenderFrame();
+        EXPECT_TRUE(Near(Pixel(static_cast<int>(at.x), static_cast<int>(at.y)), c));
+        sprite->m_texture = nullptr;
+    }
+}
+
+TEST_F(DrawState, ARepeatedFrameSendsFewerGlCallsThanItSkips) {
+    MakeCamera({0, 0, -5}, Color(0, 0, 0, 1));
+    auto red = std::make_shared<Material>(Shader::Find("Standard"));
+    red->SetColor("_Color", Color(1, 0, 0, 1));
+    for (int i = 0; i < 8; ++i) MakeCube({static_cast<float>(i % 4) - 1.5f, static_cast<float>(i / 4), 2}, red);
+    RenderFrame();
+    GlState::Counts before = GlState::counts();
+    RenderFrame();
+    GlState::Counts after = GlState::counts();
+    // Eight draws of one material: program, blend, depth, culling and texture are set once.
+    EXPECT_GT(after.skipped - before.skipped, after.made - before.made);
+}
+
+}  // namespace
+}  // namespace strike::test
