@@ -7,8 +7,7 @@
 #include "engine/platform/RenderContext.h"
 
 namespace engine {
-namespace {
-void SetupAttributes() {
+void SetupGpuVertexAttributes() {
     const GLsizei stride = sizeof(GpuVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, position)));
@@ -19,6 +18,8 @@ void SetupAttributes() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, color)));
 }
+
+namespace {
 
 bool SameContext(uint32_t generation) { return RenderContext::Available() && generation == RenderContext::Generation(); }
 
@@ -56,7 +57,7 @@ int GpuMeshCache::Bind(const MeshPtr& mesh) {
         glGenBuffers(1, &e.ibo);
         GlState::BindVertexArray(e.vao);
         glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-        SetupAttributes();
+        SetupGpuVertexAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
     } else {
         GlState::BindVertexArray(e.vao);
@@ -121,7 +122,7 @@ void DynamicGeometry::Upload(const std::vector<GpuVertex>& vertices, const std::
         glGenBuffers(1, &m_ibo);
         GlState::BindVertexArray(m_vao);
         glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        SetupAttributes();
+        SetupGpuVertexAttributes();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
     }
     GlState::BindVertexArray(m_vao);

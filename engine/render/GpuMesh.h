@@ -21,6 +21,10 @@ struct GpuVertex {
     float color[4];
 };
 
+/// Declares the GpuVertex layout on the bound vertex array and array buffer (locations 0..3:
+/// position, normal, uv, colour).
+void SetupGpuVertexAttributes();
+
 class GpuMeshCache {
 public:
     struct Entry {

@@ -19,6 +19,7 @@
 #include "engine/platform/RenderContext.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/StaticBatcher.h"
 
 namespace engine {
 
@@ -26,9 +27,10 @@ namespace {
 Renderer* g_current = nullptr;
 
 struct DrawItem {
-    RendererComponent* renderer;
+    RendererComponent* renderer;  ///< null for a static batch
     Material* material;
     float depth;
+    const StaticBatcher::Draw* batch = nullptr;
 };
 
 void PushQuad(std::vector<GpuVertex>& verts, std::vector<uint32_t>& idx, const Vector3 corners[4], const Vector2 uvs[4],
@@ -43,6 +45,7 @@ void PushQuad(std::vector<GpuVertex>& verts, std::vector<uint32_t>& idx, const V
 
 struct Renderer::Impl {
     GpuMeshCache meshes;
+    StaticBatcher batcher;
     DynamicGeometry dynamic;
     std::vector<Camera*> cameras;
     std::vector<DrawItem> opaque, transparent, lines, particles;
@@ -81,6 +84,8 @@ void Renderer::Render() {
     GlState::Forget();  // whatever drew since the last frame set the GL directly
     RenderContext::BindDefaultFramebuffer();
     Camera::ActiveCameras(m_impl->cameras);
+    m_impl->batcher.Update(RendererComponent::All(), m_staticBatching);
+    m_stats.batchedRenderers = m_impl->batcher.coveredCount();
     if (m_impl->cameras.empty()) {
         GlState::SetDepthWrite(true);
         glClearColor(0, 0, 0, 1);
@@ -129,6 +134,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
     lines.clear();
     particles.clear();
     for (RendererComponent* r : RendererComponent::All()) {
+        if (batcher.Covers(*r)) continue;  // drawn with its batch
         SceneObject* o = r->sceneObject();
         if (!o || o->isDestroyed() || !r->isActiveAndEnabled()) continue;
         Material* m = r->drawMaterial();
@@ -144,6 +150,8 @@ void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
             case RendererKind::Particles: particles.push_back(item); break;
         }
     }
+    for (const StaticBatcher::Draw& d : batcher.draws())
+        opaque.push_back({nullptr, d.material, view.MultiplyPoint3x4(d.center).z, &d});
     // Opaque: grouped by shader to save program switches, near first within a shader.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
@@ -215,6 +223,18 @@ void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
 }
 
 void Renderer::Impl::DrawMesh(const DrawItem& item, const FrameUniforms& fu, Stats& stats) {
+    if (item.batch) {
+        // Merged geometry is in world space already.
+        Shader* shader = item.material->shader();
+        if (!shader->Use() || !batcher.Bind()) return;
+        ApplyRenderState(*shader);
+        ApplyUniforms(*shader, item.material, nullptr, Matrix4x4::Identity(), fu);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.batch->indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<size_t>(item.batch->firstIndex) * sizeof(uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += item.batch->indexCount / 3;
+        return;
+    }
     auto* filter = item.renderer->sceneObject()->GetComponent<MeshFilter>();
     if (!filter) return;
     const MeshPtr& mesh = filter->mesh();

@@ -37,9 +37,15 @@ public:
         int cameras = 0;
         int drawCalls = 0;
         int64_t triangles = 0;
+        int batchedRenderers = 0;  ///< mesh renderers drawn through static batches
     };
     /// Counts of the last Render().
     const Stats& stats() const { return m_stats; }
+
+    /// Merging of opaque meshes that hold still into static batches (on by default; see
+    /// StaticBatcher). Off draws every mesh on its own, as a reference for comparisons.
+    void SetStaticBatching(bool on) { m_staticBatching = on; }
+    bool staticBatching() const { return m_staticBatching; }
 
     struct Impl;
 
@@ -49,6 +55,7 @@ private:
     Stats m_stats;
     std::unique_ptr<Impl> m_impl;
     Renderer* m_previous = nullptr;
+    bool m_staticBatching = true;
 };
 
 /// Back-buffer capture to PNG.

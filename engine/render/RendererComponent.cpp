@@ -11,6 +11,7 @@ namespace {
 struct RendererRegistry {
     std::vector<RendererComponent*> all;
     bool haveGaps = false;
+    uint64_t meshChanges = 0;
 };
 RendererRegistry& Registry() {
     static RendererRegistry registry;
@@ -22,13 +23,17 @@ RendererComponent::RendererComponent(RendererKind kind) : m_kind(kind) {
     auto& r = Registry();
     m_registryIndex = r.all.size();
     r.all.push_back(this);
+    if (kind == RendererKind::Mesh) ++r.meshChanges;
 }
 
 RendererComponent::~RendererComponent() {
     auto& r = Registry();
     r.all[m_registryIndex] = nullptr;
     r.haveGaps = true;
+    if (m_kind == RendererKind::Mesh) ++r.meshChanges;
 }
+
+uint64_t RendererComponent::MeshRendererChanges() { return Registry().meshChanges; }
 
 const std::vector<RendererComponent*>& RendererComponent::All() {
     auto& r = Registry();

@@ -46,12 +46,17 @@ public:
 
     /// Every live renderer of the program (active or not), for the Renderer.
     static const std::vector<RendererComponent*>& All();
+    /// Counts every creation and destruction of a mesh renderer (the static batcher waits for
+    /// this to hold still before merging meshes).
+    static uint64_t MeshRendererChanges();
 
 protected:
     virtual MaterialPtr DefaultMaterial() const;
 
 private:
+    friend class StaticBatcher;
     RendererKind m_kind;
+    uint64_t m_batchStamp = 0;   // equal to the batcher's frame stamp while a batch draws it
     size_t m_registryIndex = 0;  // its slot in the list All() returns
     mutable MaterialPtr m_shared;
     mutable std::string m_loadedName;

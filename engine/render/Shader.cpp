@@ -74,11 +74,11 @@ void Shader::ParseDirectives(const std::string& source) {
             std::string v;
             words >> v;
             m_blend = v == "alpha" ? BlendMode::Alpha : (v == "additive" ? BlendMode::Additive : BlendMode::Off);
-        } else if (key == "zwrite" || key == "ztest" || key == "cull") {
+        } else if (key == "zwrite" || key == "ztest" || key == "cull" || key == "batch") {
             std::string v;
             words >> v;
             bool on = v != "off";
-            (key == "zwrite" ? m_zWrite : key == "ztest" ? m_zTest : m_cull) = on;
+            (key == "zwrite" ? m_zWrite : key == "ztest" ? m_zTest : key == "cull" ? m_cull : m_batchable) = on;
         } else if (key == "property") {
             std::string prop;
             words >> prop;

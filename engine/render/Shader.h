@@ -5,6 +5,8 @@
 //   //! queue 3000              render queue (below 2500 opaque, from 2500 transparent)
 //   //! blend alpha|additive|off
 //   //! zwrite off    //! ztest off    //! cull off
+//   //! batch off               never merged into static batches (it needs object space: such
+//                               batches are drawn with an identity u_model)
 //   //! property _Alpha 1       default of a float or vector property (1 or 4 numbers)
 // Vertex inputs: a_position (0), a_normal (1), a_uv (2), a_color (3). The renderer sets the
 // uniforms u_model, u_viewProj, u_normalMatrix, u_lightDir, u_lightColor, u_ambient, u_cameraPos,
@@ -38,6 +40,8 @@ public:
     bool zWrite() const { return m_zWrite; }
     bool zTest() const { return m_zTest; }
     bool cull() const { return m_cull; }
+    /// Opaque meshes drawn with it may be merged into static batches ("//! batch off": never).
+    bool batchable() const { return m_batchable; }
     /// Default of a float/vector property from the "//! property" lines; false if none.
     bool PropertyDefault(std::string_view property, Vector4& out) const;
 
@@ -78,6 +82,7 @@ private:
     bool m_zWrite = true;
     bool m_zTest = true;
     bool m_cull = true;
+    bool m_batchable = true;
     std::vector<std::pair<std::string, Vector4>> m_defaults;
     std::vector<Uniform> m_uniforms;
     uint32_t m_program = 0;
