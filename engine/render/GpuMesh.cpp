@@ -112,40 +112,49 @@ GpuMeshCache::~GpuMeshCache() {
 
 void DynamicGeometry::Upload(const std::vector<GpuVertex>& vertices, const std::vector<uint32_t>& indices) {
     if (m_generation != RenderContext::Generation()) {
-        m_vao = m_vbo = m_ibo = 0;
-        m_vboBytes = m_iboBytes = 0;
+        // The buffers died with their context.
+        for (Slot& slot : m_slots) slot = Slot{};
         m_generation = RenderContext::Generation();
     }
-    if (!m_vao) {
-        glGenVertexArrays(1, &m_vao);
-        glGenBuffers(1, &m_vbo);
-        glGenBuffers(1, &m_ibo);
-        GlState::BindVertexArray(m_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    m_current = (m_current + 1) % RING;
+    Slot& slot = m_slots[m_current];
+    if (!slot.vao) {
+        glGenVertexArrays(1, &slot.vao);
+        glGenBuffers(1, &slot.vbo);
+        glGenBuffers(1, &slot.ibo);
+        GlState::BindVertexArray(slot.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);
         SetupGpuVertexAttributes();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.ibo);
     }
-    GlState::BindVertexArray(m_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    size_t vb = vertices.size() * sizeof(GpuVertex), ib = indices.size() * sizeof(uint32_t);
-    if (vb > m_vboBytes) {
-        m_vboBytes = vb * 2;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vboBytes), nullptr, GL_DYNAMIC_DRAW);
+    GlState::BindVertexArray(slot.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);
+    const size_t vb = vertices.size() * sizeof(GpuVertex), ib = indices.size() * sizeof(uint32_t);
+    if (vb > slot.vboBytes) {
+        slot.vboBytes = vb * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(slot.vboBytes), nullptr, GL_DYNAMIC_DRAW);
     }
     if (vb) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), vertices.data());
-    if (ib > m_iboBytes) {
-        m_iboBytes = ib * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_iboBytes), nullptr, GL_DYNAMIC_DRAW);
+    if (ib > slot.iboBytes) {
+        slot.iboBytes = ib * 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(slot.iboBytes), nullptr, GL_DYNAMIC_DRAW);
     }
     if (ib) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), indices.data());
 }
 
+void DynamicGeometry::Bind() {
+    if (m_generation == RenderContext::Generation() && m_slots[m_current].vao) GlState::BindVertexArray(m_slots[m_current].vao);
+}
+
 DynamicGeometry::~DynamicGeometry() {
-    if (!SameContext(m_generation) || !m_vao) return;
-    GlState::ForgetVertexArray(m_vao);
-    glDeleteVertexArrays(1, &m_vao);
-    glDeleteBuffers(1, &m_vbo);
-    glDeleteBuffers(1, &m_ibo);
+    if (!SameContext(m_generation)) return;
+    for (Slot& slot : m_slots) {
+        if (!slot.vao) continue;
+        GlState::ForgetVertexArray(slot.vao);
+        glDeleteVertexArrays(1, &slot.vao);
+        glDeleteBuffers(1, &slot.vbo);
+        glDeleteBuffers(1, &slot.ibo);
+    }
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 // GPU copies of meshes and a streaming buffer for geometry rebuilt every frame (render module).
 //
 // GpuMeshCache keeps one vertex array per live Mesh, re-uploading when the mesh's version changes
-// and re-creating everything after a new GL context. DynamicGeometry is one vertex array whose
-// buffers only grow, for lines, particles, sprites and screen quads.
+// and re-creating everything after a new GL context. DynamicGeometry streams geometry rebuilt
+// every frame (lines, particles, sprites, screen quads, the GUI) through a ring of buffers.
 #pragma once
 
 #include <cstdint>
@@ -47,15 +47,29 @@ private:
     std::vector<const Mesh*> m_dead;
 };
 
+/// A ring of vertex arrays, each with buffers that only grow. Each Upload writes the next one in
+/// turn, which the GL finished drawing from passes ago, so the write never waits for draws still
+/// queued on the buffer (writing a buffer a queued draw reads makes the GL finish that draw
+/// first). Only glBufferSubData and glBufferData are used: GL ES 3.0 and WebGL 2 both have them.
+/// Gather a pass's geometry and upload it once, then draw ranges of it: several uploads in one
+/// pass would come round to a buffer of the same pass.
 class DynamicGeometry {
 public:
-    /// Uploads vertices and indices and binds the vertex array.
+    static constexpr int RING = 3;
+    /// Uploads vertices and indices to the next vertex array of the ring and binds it; draws
+    /// read the indices from offset 0 of the bound element buffer.
     void Upload(const std::vector<GpuVertex>& vertices, const std::vector<uint32_t>& indices);
+    /// Binds the vertex array of the last Upload again (after other geometry was drawn).
+    void Bind();
     ~DynamicGeometry();
 
 private:
-    uint32_t m_vao = 0, m_vbo = 0, m_ibo = 0;
-    size_t m_vboBytes = 0, m_iboBytes = 0;
+    struct Slot {
+        uint32_t vao = 0, vbo = 0, ibo = 0;
+        size_t vboBytes = 0, iboBytes = 0;
+    };
+    Slot m_slots[RING];
+    int m_current = RING - 1;
     uint32_t m_generation = 0;
 };
 

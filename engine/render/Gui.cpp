@@ -95,6 +95,7 @@ struct GuiLayer::Impl {
     DynamicGeometry geometry;
     std::vector<GpuVertex> verts;
     std::vector<uint32_t> idx;
+    std::vector<size_t> listFirstIndex;  // where each draw list's indices start in idx
     GuiLayer::Impl* previous = nullptr;
 
     Impl(Engine& e, Device& d) : engine(e), device(d) {}
@@ -180,17 +181,24 @@ struct GuiLayer::Impl {
         GlState::SetCull(false);
         GlState::SetDepthTest(false);
         glEnable(GL_SCISSOR_TEST);
+        // Every list's geometry in one upload; each list's indices follow the last one's.
+        verts.clear();
+        idx.clear();
+        listFirstIndex.clear();
         for (int l = 0; l < data->CmdListsCount; ++l) {
             const ImDrawList* list = data->CmdLists[l];
-            verts.clear();
-            idx.clear();
+            const auto base = static_cast<uint32_t>(verts.size());
+            listFirstIndex.push_back(idx.size());
             for (const ImDrawVert& v : list->VtxBuffer) {
                 float r = static_cast<float>(v.col & 0xFF) / 255.0f, g = static_cast<float>((v.col >> 8) & 0xFF) / 255.0f;
                 float b = static_cast<float>((v.col >> 16) & 0xFF) / 255.0f, a = static_cast<float>((v.col >> 24) & 0xFF) / 255.0f;
                 verts.push_back({{v.pos.x, v.pos.y, 0}, {0, 0, -1}, {v.uv.x, v.uv.y}, {r, g, b, a}});
             }
-            for (ImDrawIdx i : list->IdxBuffer) idx.push_back(i);
-            geometry.Upload(verts, idx);
+            for (ImDrawIdx i : list->IdxBuffer) idx.push_back(base + i);
+        }
+        if (!idx.empty()) geometry.Upload(verts, idx);
+        for (int l = 0; l < data->CmdListsCount && !idx.empty(); ++l) {
+            const ImDrawList* list = data->CmdLists[l];
             for (const ImDrawCmd& cmd : list->CmdBuffer) {
                 if (cmd.UserCallback) continue;
                 ImVec4 c = cmd.ClipRect;
@@ -200,7 +208,7 @@ struct GuiLayer::Impl {
                 auto* tex = static_cast<Texture2D*>(cmd.TextureId);
                 ApplyUniforms(*shader, nullptr, nullptr, Matrix4x4::Identity(), fu, tex ? tex : Texture2D::White());
                 glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount), GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(static_cast<size_t>(cmd.IdxOffset) * sizeof(uint32_t)));
+                               reinterpret_cast<const void*>((listFirstIndex[static_cast<size_t>(l)] + cmd.IdxOffset) * sizeof(uint32_t)));
             }
         }
         glDisable(GL_SCISSOR_TEST);

@@ -31,6 +31,7 @@ struct DrawItem {
     Material* material;
     float depth;
     const StaticBatcher::Draw* batch = nullptr;
+    uint32_t firstIndex = 0, indexCount = 0;  ///< a sprite's, line's or particle system's range of the camera's upload
 };
 
 void PushQuad(std::vector<GpuVertex>& verts, std::vector<uint32_t>& idx, const Vector3 corners[4], const Vector2 uvs[4],
@@ -52,11 +53,12 @@ struct Renderer::Impl {
     std::vector<GpuVertex> verts;
     std::vector<uint32_t> idx;
     std::vector<LineRenderer::Vertex> lineVerts;
+    std::vector<uint32_t> lineIdx;
     bool reportedError = false;
 
     void DrawCamera(Camera& cam, Stats& stats);
     void DrawMesh(const DrawItem& item, const FrameUniforms& fu, Stats& stats);
-    void DrawDynamic(Shader& shader, const DrawItem& item, const FrameUniforms& fu, Stats& stats, Texture2D* mainTex = nullptr);
+    void DrawDynamic(const DrawItem& item, const FrameUniforms& fu, Stats& stats, Texture2D* mainTex = nullptr);
 };
 
 Renderer::Renderer(Engine& engine, Device& device) : m_engine(engine), m_device(device), m_impl(std::make_unique<Impl>()) {
@@ -168,16 +170,14 @@ void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
     std::sort(lines.begin(), lines.end(), farFirst);
     std::sort(particles.begin(), particles.end(), farFirst);
 
-    for (const DrawItem& item : opaque) DrawMesh(item, fu, stats);
-    for (const DrawItem& item : transparent) {
-        if (item.renderer->kind() == RendererKind::Mesh) {
-            DrawMesh(item, fu, stats);
-            continue;
-        }
+    // The camera's sprite, line and particle geometry, gathered into one upload: each item draws
+    // its own range of it.
+    verts.clear();
+    idx.clear();
+    for (DrawItem& item : transparent) {
+        if (item.renderer->kind() != RendererKind::Sprite) continue;
         auto* sprite = static_cast<SpriteRenderer*>(item.renderer);
-        Shader* shader = item.material->shader();
-        verts.clear();
-        idx.clear();
+        item.firstIndex = static_cast<uint32_t>(idx.size());
         Vector2 size = sprite->drawSize();
         const Transform* t = sprite->transform();
         float hx = size.x * 0.5f, hy = size.y * 0.5f;
@@ -186,24 +186,23 @@ void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
         float u0 = sprite->m_flipX ? 1.0f : 0.0f, u1 = 1.0f - u0, v0 = sprite->m_flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;
         Vector2 uvs[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
         PushQuad(verts, idx, corners, uvs, sprite->m_color, t->TransformDirection({0, 0, -1}));
-        DrawDynamic(*shader, item, fu, stats, sprite->drawTexture());
+        item.indexCount = static_cast<uint32_t>(idx.size()) - item.firstIndex;
     }
-    for (const DrawItem& item : lines) {
+    for (DrawItem& item : lines) {
         auto* line = static_cast<LineRenderer*>(item.renderer);
-        line->BuildStrip(fu.cameraPos, lineVerts, idx);
-        if (idx.empty()) continue;
-        verts.clear();
+        line->BuildStrip(fu.cameraPos, lineVerts, lineIdx);
+        item.firstIndex = static_cast<uint32_t>(idx.size());
+        const auto base = static_cast<uint32_t>(verts.size());
         for (auto& v : lineVerts)
             verts.push_back({{v.position.x, v.position.y, v.position.z}, {0, 1, 0}, {v.uv.x, v.uv.y}, {v.color.r, v.color.g, v.color.b, v.color.a}});
-        DrawDynamic(*item.material->shader(), item, fu, stats);
+        for (uint32_t i : lineIdx) idx.push_back(base + i);
+        item.indexCount = static_cast<uint32_t>(idx.size()) - item.firstIndex;
     }
     const Transform* camT = cam.transform();
     Vector3 camRight = camT->right(), camUp = camT->up(), camBack = -camT->forward();
-    for (const DrawItem& item : particles) {
+    for (DrawItem& item : particles) {
         auto* ps = static_cast<ParticleSystem*>(item.renderer);
-        if (ps->particles().empty()) continue;
-        verts.clear();
-        idx.clear();
+        item.firstIndex = static_cast<uint32_t>(idx.size());
         const Transform* t = ps->transform();
         float scale = t->lossyScale().x;
         static const Vector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -215,8 +214,17 @@ void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
             Vector3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
             PushQuad(verts, idx, corners, uvs, ps->ColorAt(p), camBack);
         }
-        if (!idx.empty()) DrawDynamic(*item.material->shader(), item, fu, stats);
+        item.indexCount = static_cast<uint32_t>(idx.size()) - item.firstIndex;
     }
+    if (!idx.empty()) dynamic.Upload(verts, idx);
+
+    for (const DrawItem& item : opaque) DrawMesh(item, fu, stats);
+    for (const DrawItem& item : transparent) {
+        if (item.renderer->kind() == RendererKind::Mesh) DrawMesh(item, fu, stats);
+        else DrawDynamic(item, fu, stats, static_cast<SpriteRenderer*>(item.renderer)->drawTexture());
+    }
+    for (const DrawItem& item : lines) DrawDynamic(item, fu, stats);
+    for (const DrawItem& item : particles) DrawDynamic(item, fu, stats);
     RenderContext::BindDefaultFramebuffer();
     cam.RunPostRenderHooks();
     GlState::Forget();  // the hooks may have set the GL directly
@@ -250,15 +258,17 @@ void Renderer::Impl::DrawMesh(const DrawItem& item, const FrameUniforms& fu, Sta
     stats.triangles += count / 3;
 }
 
-void Renderer::Impl::DrawDynamic(Shader& shader, const DrawItem& item, const FrameUniforms& fu, Stats& stats, Texture2D* mainTex) {
-    if (!shader.Use()) return;
-    dynamic.Upload(verts, idx);
+void Renderer::Impl::DrawDynamic(const DrawItem& item, const FrameUniforms& fu, Stats& stats, Texture2D* mainTex) {
+    Shader& shader = *item.material->shader();
+    if (!item.indexCount || !shader.Use()) return;
+    dynamic.Bind();
     ApplyRenderState(shader);
     const MaterialPropertyBlock* block = item.renderer->propertyBlock();
     ApplyUniforms(shader, item.material, block ? &block->properties() : nullptr, Matrix4x4::Identity(), fu, mainTex);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<size_t>(item.firstIndex) * sizeof(uint32_t)));
     ++stats.drawCalls;
-    stats.triangles += static_cast<int64_t>(idx.size() / 3);
+    stats.triangles += static_cast<int64_t>(item.indexCount / 3);
 }
 
 }  // namespace engine

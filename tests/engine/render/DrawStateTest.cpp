@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/render/Gl.h"
 #include "engine/render/GlState.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
@@ -134,6 +137,47 @@ TEST_F(DrawState, ATextureMadeAfterAnotherWasDeletedIsTheOneDrawn) {
         RenderFrame();
         EXPECT_TRUE(Near(Pixel(static_cast<int>(at.x), static_cast<int>(at.y)), c));
         sprite->m_texture = nullptr;
+    }
+}
+
+TEST_F(DrawState, StreamedGeometryLandsWhereItIsInEachFrameAsTheBuffersComeRound) {
+    Camera* cam = MakeCamera({0, 0, -10}, Color(0, 0, 0, 1));
+    auto white = Texture2D::CreateSolid(Color(1, 1, 1, 1));
+    std::vector<SpriteRenderer*> sprites;
+    SceneObject* lineObj = SceneObject::Create("Line");
+    auto* line = lineObj->AddComponent<LineRenderer>();
+    line->m_startWidth = line->m_endWidth = 0.3f;
+    line->m_startColor = line->m_endColor = Color(0, 1, 0, 1);
+    // More frames than the ring has buffers, with the sprite count (and so the upload) growing
+    // and shrinking: each frame's sprites and line show where that frame puts them.
+    const int counts[] = {1, 9, 2, 14, 3, 1};
+    for (int frame = 0; frame < static_cast<int>(std::size(counts)); ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        while (static_cast<int>(sprites.size()) < counts[frame]) {
+            SceneObject* o = SceneObject::Create("Sprite");
+            sprites.push_back(o->AddComponent<SpriteRenderer>());
+            sprites.back()->m_texture = white.get();
+            sprites.back()->m_size = {0.6f, 0.6f};
+        }
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            const bool shown = static_cast<int>(i) < counts[frame];
+            sprites[i]->SetEnabled(shown);
+            // A grid of 3 columns whose rows move down by one each frame.
+            const float x = -2.0f + 2.0f * static_cast<float>(i % 3), y = 4.0f - static_cast<float>(i / 3) - 0.5f * static_cast<float>(frame);
+            sprites[i]->transform()->SetPosition({x, y, 0});
+            sprites[i]->m_color = Color(1, 0, static_cast<float>(i % 2), 1);
+        }
+        const float lineY = -4.0f + 0.5f * static_cast<float>(frame);
+        line->SetPositions({{-3, lineY, 0}, {3, lineY, 0}});
+        RenderFrame();
+        for (int i = 0; i < counts[frame]; ++i) {
+            Vector3 s = cam->WorldToScreenPoint(sprites[static_cast<size_t>(i)]->transform()->position());
+            EXPECT_TRUE(Near(Pixel(static_cast<int>(s.x), static_cast<int>(s.y)), Color(1, 0, static_cast<float>(i % 2)))) << "sprite " << i;
+        }
+        Vector3 l = cam->WorldToScreenPoint({0, lineY, 0});
+        EXPECT_TRUE(Near(Pixel(static_cast<int>(l.x), static_cast<int>(l.y)), Color(0, 1, 0)));
+        Vector3 before = cam->WorldToScreenPoint({0, lineY - 0.5f, 0});
+        EXPECT_TRUE(Near(Pixel(static_cast<int>(before.x), static_cast<int>(before.y)), Color(0, 0, 0))) << "where the line was";
     }
 }
 
