@@ -2,13 +2,16 @@
 // glFinish, against the floor of the same GL: a bare clear of the same framebuffer, finished the
 // same way. Both run in one process and one context, interleaved frame by frame so that drift in
 // the machine's speed touches both alike. Counters: the ratio (vsClear), both times, draw calls,
-// triangles and heap allocations per rendered frame.
+// triangles and heap allocations per rendered frame, and the same ratio in processor time of the
+// whole process (cpuVsClear: the software GL's threads included), which a busy machine disturbs
+// less than the wall-clock one.
 //
 //   bench_render --benchmark_filter=StageFrame/5
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -74,6 +77,13 @@ struct RenderedGame {
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+/// Processor time used so far by every thread of the process, seconds.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_StageFrame720x1280(benchmark::State& state) {
     static bool prepared = false;
     if (!prepared) {
@@ -89,10 +99,11 @@ void BM_StageFrame720x1280(benchmark::State& state) {
     // Set-up and fade-in: shaders compiled, meshes uploaded, buffers grown, batches formed.
     for (int i = 0; i < 240; ++i) game.RenderedFrame();
 
-    double rendered = 0, floor = 0;
+    double rendered = 0, floor = 0, renderedCpu = 0, floorCpu = 0;
     int64_t frames = 0;
     uint64_t allocations = 0;
     for (auto _ : state) {
+        const double c0 = ProcessCpuSeconds();
         auto t0 = Clock::now();
         {
             strike::bench::AllocationScope frame;
@@ -100,10 +111,14 @@ void BM_StageFrame720x1280(benchmark::State& state) {
             allocations += frame.count();
         }
         auto t1 = Clock::now();
+        const double c1 = ProcessCpuSeconds();
         RenderedGame::ClearFrame();
         auto t2 = Clock::now();
+        const double c2 = ProcessCpuSeconds();
         rendered += Seconds(t0, t1);
         floor += Seconds(t1, t2);
+        renderedCpu += c1 - c0;
+        floorCpu += c2 - c1;
         ++frames;
         state.SetIterationTime(Seconds(t0, t1));
     }
@@ -112,6 +127,8 @@ void BM_StageFrame720x1280(benchmark::State& state) {
     state.counters["ms/frame"] = rendered / n * 1000.0;
     state.counters["clear_ms"] = floor / n * 1000.0;
     state.counters["vsClear"] = floor > 0 ? rendered / floor : 0.0;
+    state.counters["cpu_ms"] = renderedCpu / n * 1000.0;
+    state.counters["cpuVsClear"] = floorCpu > 0 ? renderedCpu / floorCpu : 0.0;
     state.counters["draws"] = renderer ? renderer->stats().drawCalls : 0;
     state.counters["triangles"] = renderer ? static_cast<double>(renderer->stats().triangles) : 0.0;
     state.counters["allocs/frame"] = static_cast<double>(allocations) / n;
