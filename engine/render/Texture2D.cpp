@@ -100,6 +100,9 @@ uint32_t Texture2D::GpuHandle() {
         glGenTextures(1, &id);
         m_gpu = id;
     }
+    // An upload must reach this texture whatever a layer drawing with its own GL calls left
+    // bound, so it binds for certain; a draw's bind is skipped when it is bound already.
+    if (m_uploadedVersion != m_version) GlState::ForgetTexture(m_gpu);
     GlState::BindTexture(m_gpu);
     if (m_uploadedVersion != m_version) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

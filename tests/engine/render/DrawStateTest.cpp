@@ -140,6 +140,34 @@ TEST_F(DrawState, ATextureMadeAfterAnotherWasDeletedIsTheOneDrawn) {
     }
 }
 
+TEST_F(DrawState, ATextureChangedWhileAnotherWasBoundBehindTheRecordUploadsIntoItself) {
+    Camera* cam = MakeCamera({0, 0, -5}, Color(0, 0, 0, 1));
+    auto texture = Texture2D::CreateSolid(Color(1, 0, 0, 1));
+    SceneObject* o = SceneObject::Create("Sprite");
+    auto* sprite = o->AddComponent<SpriteRenderer>();
+    sprite->m_texture = texture.get();
+    sprite->m_size = {2, 2};
+    RenderFrame();
+    Vector3 at = cam->WorldToScreenPoint({0, 0, 0});
+    ASSERT_TRUE(Near(Pixel(static_cast<int>(at.x), static_cast<int>(at.y)), Color(1, 0, 0)));
+    // The render module's own drawing records the texture as bound on unit 0; a layer with its
+    // own GL calls (the UI canvases) then binds another there, and asks for this one after its
+    // pixels changed.
+    GlState::ActiveTextureUnit(0);
+    texture->GpuHandle();
+    GLuint other = 0;
+    glGenTextures(1, &other);
+    glBindTexture(GL_TEXTURE_2D, other);
+    for (int y = 0; y < texture->height(); ++y)
+        for (int x = 0; x < texture->width(); ++x) texture->SetPixel(x, y, Color(0, 1, 0, 1));
+    texture->Apply();
+    texture->GpuHandle();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &other);
+    RenderFrame();
+    EXPECT_TRUE(Near(Pixel(static_cast<int>(at.x), static_cast<int>(at.y)), Color(0, 1, 0)));
+}
+
 TEST_F(DrawState, StreamedGeometryLandsWhereItIsInEachFrameAsTheBuffersComeRound) {
     Camera* cam = MakeCamera({0, 0, -10}, Color(0, 0, 0, 1));
     auto white = Texture2D::CreateSolid(Color(1, 1, 1, 1));
