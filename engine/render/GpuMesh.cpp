@@ -7,7 +7,12 @@
 #include "engine/platform/RenderContext.h"
 
 namespace engine {
-void SetupGpuVertexAttributes() {
+void CreateGpuVertexArray(uint32_t& vao, uint32_t& vbo, uint32_t& ibo) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    GlState::BindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const GLsizei stride = sizeof(GpuVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, position)));
@@ -17,6 +22,7 @@ void SetupGpuVertexAttributes() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(GpuVertex, color)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
 }
 
 namespace {
@@ -52,13 +58,7 @@ int GpuMeshCache::Bind(const MeshPtr& mesh) {
         e.generation = RenderContext::Generation();
     }
     if (!e.vao) {
-        glGenVertexArrays(1, &e.vao);
-        glGenBuffers(1, &e.vbo);
-        glGenBuffers(1, &e.ibo);
-        GlState::BindVertexArray(e.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, e.vbo);
-        SetupGpuVertexAttributes();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
+        CreateGpuVertexArray(e.vao, e.vbo, e.ibo);
     } else {
         GlState::BindVertexArray(e.vao);
     }
@@ -119,13 +119,7 @@ void DynamicGeometry::Upload(const std::vector<GpuVertex>& vertices, const std::
     m_current = (m_current + 1) % RING;
     Slot& slot = m_slots[m_current];
     if (!slot.vao) {
-        glGenVertexArrays(1, &slot.vao);
-        glGenBuffers(1, &slot.vbo);
-        glGenBuffers(1, &slot.ibo);
-        GlState::BindVertexArray(slot.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);
-        SetupGpuVertexAttributes();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot.ibo);
+        CreateGpuVertexArray(slot.vao, slot.vbo, slot.ibo);
     }
     GlState::BindVertexArray(slot.vao);
     glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);

@@ -21,9 +21,9 @@ struct GpuVertex {
     float color[4];
 };
 
-/// Declares the GpuVertex layout on the bound vertex array and array buffer (locations 0..3:
-/// position, normal, uv, colour).
-void SetupGpuVertexAttributes();
+/// Makes a vertex array with its vertex and index buffers, the GpuVertex layout declared on it
+/// (locations 0..3: position, normal, uv, colour); the vertex array is left bound.
+void CreateGpuVertexArray(uint32_t& vao, uint32_t& vbo, uint32_t& ibo);
 
 class GpuMeshCache {
 public:

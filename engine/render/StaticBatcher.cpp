@@ -227,13 +227,7 @@ bool StaticBatcher::Bind() {
         m_uploaded = false;
     }
     if (!m_vao) {
-        glGenVertexArrays(1, &m_vao);
-        glGenBuffers(1, &m_vbo);
-        glGenBuffers(1, &m_ibo);
-        GlState::BindVertexArray(m_vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        SetupGpuVertexAttributes();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+        CreateGpuVertexArray(m_vao, m_vbo, m_ibo);
     }
     GlState::BindVertexArray(m_vao);
     if (!m_uploaded) {

@@ -27,14 +27,7 @@ class DrawState : public RenderFixture {
 protected:
     void SetUp() override { ASSERT_TRUE(m_context->ok()) << m_context->error(); }
 
-    MeshRenderer* MakeCube(Vector3 position, MaterialPtr material) {
-        SceneObject* o = SceneObject::Create("Cube");
-        o->transform()->SetPosition(position);
-        o->AddComponent<MeshFilter>()->m_mesh = Primitives::Cube();
-        auto* r = o->AddComponent<MeshRenderer>();
-        r->SetSharedMaterial(std::move(material));
-        return r;
-    }
+    MeshRenderer* MakeCube(Vector3 position, MaterialPtr material) { return MakeMesh("Cube", position, std::move(material)); }
     Color Centre() const { return Average(40, 75, 10, 10); }
 };
 

@@ -20,21 +20,6 @@ namespace {
 class OffscreenRender : public RenderFixture {
 protected:
     void SetUp() override { ASSERT_TRUE(m_context->ok()) << m_context->error(); }
-
-    MeshRenderer* MakeMesh(const char* primitive, Vector3 position, MaterialPtr material, Vector3 scale = Vector3::One()) {
-        SceneObject* o = SceneObject::Create(primitive);
-        o->transform()->SetPosition(position);
-        o->transform()->SetLocalScale(scale);
-        o->AddComponent<MeshFilter>()->m_mesh = Primitives::ByName(primitive);
-        auto* r = o->AddComponent<MeshRenderer>();
-        r->SetSharedMaterial(std::move(material));
-        return r;
-    }
-    static MaterialPtr Unlit(Color c) {
-        auto m = std::make_shared<Material>(Shader::Find("Unlit/Color"));
-        m->SetColor("_Color", c);
-        return m;
-    }
 };
 
 TEST_F(OffscreenRender, ClearColourFillsTheFrameAndAnOpaqueCubeCoversTheCentre) {

@@ -7,8 +7,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenContext.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "tests/support/EngineFixture.h"
 
 namespace strike::test {
@@ -41,6 +45,24 @@ protected:
         auto* cam = o->AddComponent<engine::Camera>();
         cam->m_clearColor = clear;
         return cam;
+    }
+
+    /// A primitive mesh ("Cube", "Sphere", ...) at position, drawn with material.
+    engine::MeshRenderer* MakeMesh(const char* primitive, engine::Vector3 position, engine::MaterialPtr material,
+                                   engine::Vector3 scale = engine::Vector3::One()) {
+        engine::SceneObject* o = engine::SceneObject::Create(primitive);
+        o->transform()->SetPosition(position);
+        o->transform()->SetLocalScale(scale);
+        o->AddComponent<engine::MeshFilter>()->m_mesh = engine::Primitives::ByName(primitive);
+        auto* r = o->AddComponent<engine::MeshRenderer>();
+        r->SetSharedMaterial(std::move(material));
+        return r;
+    }
+    /// A material of the flat "Unlit/Color" shader in colour c.
+    static engine::MaterialPtr Unlit(engine::Color c) {
+        auto m = std::make_shared<engine::Material>(engine::Shader::Find("Unlit/Color"));
+        m->SetColor("_Color", c);
+        return m;
     }
 
     /// Renders one frame and reads it back.

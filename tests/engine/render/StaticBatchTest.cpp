@@ -38,18 +38,7 @@ public:
         m_cubes.push_back(MakeCube({0, -2, 0}, Unlit(Color(0, 0, 1, 1))));
     }
     MeshRenderer* MakeCube(Vector3 position, MaterialPtr material) {
-        SceneObject* o = SceneObject::Create("Cube");
-        o->transform()->SetPosition(position);
-        o->transform()->SetLocalScale({0.8f, 0.8f, 0.8f});
-        o->AddComponent<MeshFilter>()->m_mesh = Primitives::Cube();
-        auto* r = o->AddComponent<MeshRenderer>();
-        r->SetSharedMaterial(std::move(material));
-        return r;
-    }
-    static MaterialPtr Unlit(Color c) {
-        auto m = std::make_shared<Material>(Shader::Find("Unlit/Color"));
-        m->SetColor("_Color", c);
-        return m;
+        return MakeMesh("Cube", position, std::move(material), {0.8f, 0.8f, 0.8f});
     }
     Color At(Vector3 world) const {
         Vector3 s = Camera::main()->WorldToScreenPoint(world);
