@@ -14,6 +14,7 @@
 #include "frame/SystemManager.h"
 #include "tests/support/EngineFixture.h"
 #include "util/LocalSaveData.h"
+#include "tests/support/TempPath.h"
 
 namespace strike::test {
 
@@ -24,7 +25,7 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        m_dataDir = std::filesystem::path(::testing::TempDir()) / ("frame_" + name);
+        m_dataDir = strike::test::TempPath("frame_" + name);
         std::filesystem::remove_all(m_dataDir);
         std::filesystem::create_directories(m_dataDir);
         m_device.SetPersistentDataPath(m_dataDir.string());

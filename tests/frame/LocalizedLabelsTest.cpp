@@ -11,6 +11,7 @@
 #include "frame/LocalizeTextManager.h"
 #include "frame/SetLocalize.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempPath.h"
 
 using namespace engine;
 using BaseSystem::LocalizeTextManager;
@@ -22,7 +23,7 @@ namespace {
 class LocalizedLabels : public EngineFixture {
 protected:
     void SetUp() override {
-        m_root = std::filesystem::path(::testing::TempDir()) / "localized_labels_content";
+        m_root = strike::test::TempPath("localized_labels_content");
         std::filesystem::create_directories(m_root / "resources/Text");
         std::ofstream(m_root / "resources/Text/TextQMV07_English.txt", std::ios::binary)
             << "key,text\nSTART_PROMPT,Tap to start\nEMPTY,\nTWO_LINES,\"one<br>two\"\n";

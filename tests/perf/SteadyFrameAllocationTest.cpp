@@ -36,6 +36,7 @@
 #include "game/flow/StageLoader.h"
 #include "runtime/AllTypes.h"
 #include "runtime/AutoPlayer.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ protected:
 TEST_P(SteadyFrameAllocations, NoFrameOfPlayAllocates) {
     const StageCase& c = GetParam();
     // Level reports go where the app sends them: a file in the data folder.
-    std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / ("steady_alloc_" + std::to_string(c.stage));
+    std::filesystem::path data = strike::test::TempPath("steady_alloc_" + std::to_string(c.stage));
     HeadlessGame game(c.stage, data.string());
     engine::DesktopAnalytics& analytics = game.host.analytics();
     engine::HeadlessDevice& device = *game.host.headless();

@@ -10,7 +10,8 @@
 
 namespace strike::test {
 
-/// The temporary folder's "strikeline_PID_NAME" (a file or folder name; nothing is created).
+/// The temporary folder's "strikeline_PID_NAME" (a file or folder name; nothing is created; the
+/// test main removes every such name of its process when the tests end).
 inline std::string TempPath(const std::string& name) {
     return ::testing::TempDir() + "/strikeline_" + std::to_string(::getpid()) + "_" + name;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string Replace(std::string s, const std::string& what, const std::string& w
 
 /// A content folder that is the shipped content with Stage_00 replaced by `stage`.
 std::string ContentWithStage(const std::string& name, const std::string& stage) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("stagesolve_" + name);
+    fs::path dir = fs::path(strike::test::TempPath("stagesolve_" + name));
     fs::remove_all(dir);
     fs::copy(STRIKE_CONTENT_DIR, dir, fs::copy_options::recursive);
     std::ofstream(dir / "scenes" / "Stage_00.json", std::ios::trunc) << stage;
@@ -42,8 +43,8 @@ struct Solve {
 
 Solve RunSolver(const std::string& name, const std::string& content) {
     Solve s;
-    std::string out = (fs::path(::testing::TempDir()) / ("stagesolve_" + name + ".json")).string();
-    std::string log = (fs::path(::testing::TempDir()) / ("stagesolve_" + name + ".log")).string();
+    std::string out = strike::test::TempPath("stagesolve_" + name + ".json");
+    std::string log = strike::test::TempPath("stagesolve_" + name + ".log");
     fs::remove(out);
     std::string cmd = std::string("\"") + STAGESOLVE_BINARY + "\" --stage 0 --jobs 4 --angle-step 5 --power-step 0.1 --delays 6 --content \"" +
                       content + "\" --out \"" + out + "\" > \"" + log + "\" 2>&1";
@@ -84,10 +85,10 @@ TEST(StageSolve, FindsThePassAndTheShotOfAnOpenStageAndTheScriptReplaysToAGoal) 
     EXPECT_LT(shotTolerance, 0.4f);
 
     // The written script is what the game itself reads: replayed through the app it scores.
-    std::string script = (fs::path(::testing::TempDir()) / "stagesolve_open.json").string();
-    std::string events = (fs::path(::testing::TempDir()) / "stagesolve_open_events.jsonl").string();
+    std::string script = strike::test::TempPath("stagesolve_open.json");
+    std::string events = strike::test::TempPath("stagesolve_open_events.jsonl");
     std::string cmd = std::string("\"") + STRIKELINE_BINARY + "\" --headless --content \"" + content + "\" --data-dir \"" +
-                      ::testing::TempDir() + "/stagesolve_data\" --input-mode 1 --stage 0 --frames " +
+                      strike::test::TempPath("stagesolve_data") + "\" --input-mode 1 --stage 0 --frames " +
                       std::to_string(s.solution["goalFrame"].get<int>() + 5) + " --script \"" + script + "\" --events \"" + events +
                       "\" > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);

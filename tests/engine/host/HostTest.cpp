@@ -15,6 +15,7 @@
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ TEST(Host, ReadsTheShippedProjectIntoItsOwnEngineOnly) {
 }
 
 TEST(Host, AMissingOrBrokenProjectFileIsAnErrorNamingIt) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "host_broken_project";
+    const std::filesystem::path dir = strike::test::TempPath("host_broken_project");
     std::filesystem::create_directories(dir / "broken");
     std::ofstream(dir / "broken/project.json") << R"({"scenes": ["A"], "firstScene": "B"})";
     for (const char* sub : {"missing", "broken"}) {
@@ -106,7 +107,7 @@ TEST(Host, ObjectsGoWhileTheWholeStackStillExists) {
     {
         engine::HostConfig config = engine::HostConfig::Simulation(STRIKE_CONTENT_DIR);
         config.screenSize = {360, 640};
-        config.dataFolder = (std::filesystem::path(::testing::TempDir()) / "host_data" / "nested").string();
+        config.dataFolder = (std::filesystem::path(strike::test::TempPath("host_data")) / "nested").string();
         engine::Host host(config);
         std::string error;
         ASSERT_TRUE(host.LoadProject(error) && host.Start(error)) << error;

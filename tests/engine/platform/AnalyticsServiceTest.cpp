@@ -10,11 +10,13 @@
 
 #include "engine/core/EventLog.h"
 #include "engine/platform/AnalyticsService.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
 TEST(DesktopAnalytics, AppendsOneJsonLinePerReportAndTellsTheEventLog) {
-    std::string folder = ::testing::TempDir();
+    std::string folder = strike::test::TempPath("analytics");
+    std::filesystem::create_directories(folder);
     std::remove((folder + "/analytics.jsonl").c_str());
     std::vector<nlohmann::json> events;
     int sink = engine::EventLog::AddSink([&](const nlohmann::json& e) { events.push_back(e); });
@@ -50,7 +52,7 @@ std::vector<nlohmann::json> ReadLines(const std::string& path) {
 // The writer runs on its own thread: more reports than its queue holds, made as fast as the
 // caller can, all arrive in order, and those still queued when the service goes are written.
 TEST(DesktopAnalytics, NoReportIsLostWhenTheQueueFillsOrAtExit) {
-    std::string folder = ::testing::TempDir() + "/analytics_burst";
+    std::string folder = strike::test::TempPath("analytics_burst");
     std::filesystem::create_directories(folder);
     std::remove((folder + "/analytics.jsonl").c_str());
     const int count = static_cast<int>(engine::DesktopAnalytics::QUEUE_SIZE) * 3 + 5;

@@ -5,6 +5,7 @@
 
 #include "engine/render/Gui.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "tests/support/TempPath.h"
 
 using namespace engine;
 
@@ -74,7 +75,7 @@ TEST_F(GuiDrawn, ButtonsWithJapaneseLabelsAreDrawnOverTheScene) {
         for (int x = 280; x < 440; ++x)
             if (Pixel(x, y).r > 0.8f) ++bright;
     EXPECT_GT(bright, 100);
-    const std::string path = ::testing::TempDir() + "/gui_menu.png";
+    const std::string path = strike::test::TempPath("gui_menu.png");
     ASSERT_TRUE(Screenshot::Capture(path));
     EXPECT_TRUE(std::filesystem::file_size(path) > 1000);
 }

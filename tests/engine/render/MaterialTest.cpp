@@ -9,6 +9,7 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneFile.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "tests/support/TempPath.h"
 
 using namespace engine;
 
@@ -68,7 +69,7 @@ TEST_F(Materials, MaterialFilesLoadAndBadOnesAreReportedByFileAndField) {
     EXPECT_NE(pitch->mainTexture(), nullptr);
     EXPECT_EQ(Material::Load("Pitch"), pitch);  // cached and shared
 
-    std::string dir = ::testing::TempDir() + "/material_content";
+    std::string dir = strike::test::TempPath("material_content");
     std::filesystem::create_directories(dir + "/materials");
     std::filesystem::create_directories(dir + "/shaders");
     std::ofstream(dir + "/materials/Bad.json") << R"({ "shader": "Standard", "floats": { "_X": "high" } })";

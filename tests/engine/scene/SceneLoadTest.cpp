@@ -11,6 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/TypeRegistry.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempPath.h"
 
 using namespace engine;
 
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SceneLoadTest, NumberTooLargeForAnyTypeIsAnErrorNamingTheFile) {
     // The JSON reader itself refuses 1e400 (no type holds it); that must come back as a message.
-    std::string path = ::testing::TempDir() + "/huge_scene.json";
+    std::string path = strike::test::TempPath("huge_scene.json");
     std::ofstream(path) << "{\"objects\": [{\"name\": \"A\", \"position\": [0, 1e400, 0]}]}";
     Json doc;
     std::string error;
@@ -201,7 +202,7 @@ TEST_F(SceneLoadTest, InRangeValuesOfEveryKindStillLoad) {
 }
 
 TEST_F(SceneLoadTest, JsonSyntaxErrorGivesLineAndColumn) {
-    std::string path = ::testing::TempDir() + "/broken_scene.json";
+    std::string path = strike::test::TempPath("broken_scene.json");
     std::ofstream(path) << "{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n";
     Json doc;
     std::string error;
@@ -226,7 +227,7 @@ TEST_F(SceneLoadTest, InstantiateCopiesSettingsAndRemapsInternalReferences) {
 }
 
 TEST_F(SceneLoadTest, TemplatePlacementWithOverrides) {
-    std::string dir = ::testing::TempDir() + "/content_tpl";
+    std::string dir = strike::test::TempPath("content_tpl");
     std::system(("mkdir -p " + dir + "/templates").c_str());
     std::ofstream(dir + "/templates/Dummy.json") << R"({"objects": [{"name": "Dummy", "components": [{"type": "Walker", "m_speed": 1, "m_target": "Dummy/Head"}],
         "children": [{"name": "Head", "components": [{"type": "Keeper"}]}]}]})";
