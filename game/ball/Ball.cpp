@@ -11,13 +11,10 @@
 #include "engine/scene/SceneFile.h"
 #include "game/ball/BallEffect.h"
 #include "game/ball/OutOfPlayWall.h"
+#include "game/ball/PlayContext.h"
 #include "game/ball/ShootLine.h"
-#include "game/characters/CharacterBase.h"
-#include "game/characters/Enemy.h"
-#include "game/characters/PlayerManager.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/UIManager.h"
 #include "game/hud/PowerGauge.h"
+#include "game/hud/UIManager.h"
 
 using engine::LayerMask;
 using engine::Vector3;
@@ -30,9 +27,9 @@ constexpr float REBOUND_FACTOR_GOAL_NET = 0.1f;          // goal fell in this se
 constexpr float ENEMY_RECEIVE_DRAG = 1.0f;
 constexpr float MIN_STEP = 1e-6f;
 
-PlayerManager* Players() { return PlayerManager::instance(); }
+AttackingSide* Players() { return AttackingSide::Current(); }
 bool IsLastPlayer() {
-    const PlayerManager* pm = Players();
+    const AttackingSide* pm = Players();
     return pm && pm->isLastPlayer();
 }
 }  // namespace
@@ -57,7 +54,7 @@ void Ball::OnCreate() {
 void Ball::OnFirstFrame() { ApplyEffectLevel(false); }
 
 void Ball::OnUpdate() {
-    GameManager* gm = GameManager::instance();
+    MatchState* gm = MatchState::Current();
     if (!gm || !gm->isGameStart() || !m_isMoving) return;
     // Over the height limit a shot has missed over the bar; a pass has left the pitch.
     if (m_object && m_object->position().y >= HEIGHT_LIMIT)
@@ -108,8 +105,8 @@ engine::FrameTask Ball::Co_Shoot(Vector3 velocity, float angle, bool goalFlag) {
         const Vector3 axis = Vector3::Cross(Vector3::Up(), v.Normalized()).Normalized();
         float t = 0.0f;
         bool isGoal = goalFlag;
-        Vector3 g = Players() ? Players()->GetGravity() : PlayerManager::GetDefaultGravity();
-        if (isGoal) g = PlayerManager::GetDefaultGravity();
+        Vector3 g = Players() ? Players()->GetGravity() : AttackingSide::GetDefaultGravity();
+        if (isGoal) g = AttackingSide::GetDefaultGravity();
 
         bool touched = false;
         int lastLayer = -1;
@@ -123,7 +120,7 @@ engine::FrameTask Ball::Co_Shoot(Vector3 velocity, float angle, bool goalFlag) {
                 for (int pass = 0; pass < MAX_CONTACTS_PER_STEP; ++pass) {
                     if (!isGoal && HitCheckGoal()) {
                         isGoal = true;
-                        if (GameManager* gm = GameManager::instance()) gm->Goal();
+                        if (MatchState* gm = MatchState::Current()) gm->Goal();
                     }
                     HitData hit;
                     if (!HitCheck(m_bounceMask, hit)) break;
@@ -132,7 +129,7 @@ engine::FrameTask Ball::Co_Shoot(Vector3 velocity, float angle, bool goalFlag) {
                     if (hit.layer == m_goalLayer && m_goalLayer >= 0) GameCues::Emit(GameCues::GameCue::FrameHit);
                     if (!isGoal && hit.layer == m_goalLayer && m_goalLayer >= 0) StartGoalCheck();
                     if (!isGoal && hit.object && hit.object->GetComponent<OutOfPlayWall>())
-                        if (GameManager* gm = GameManager::instance()) gm->GameOver(LossCause::OutOfPlay);
+                        if (MatchState* gm = MatchState::Current()) gm->GameOver(LossCause::OutOfPlay);
                     const Vector3 contactCentre = hit.pos + hit.normal * m_radius;
                     const float d1 = Vector3::Distance(m_lastPos, contactCentre);
                     const float d = Vector3::Distance(m_lastPos, m_currPos);
@@ -197,13 +194,15 @@ void Ball::HitCheckEnemy() {
     if (d <= MIN_STEP) return;
     engine::Physics::SphereCastAll(m_lastPos, m_radius, step / d, d, m_enemyMask, m_enemyHits);
     for (const engine::RaycastHit& hit : m_enemyHits) {
-        Enemy* enemy = hit.object ? hit.object->GetComponent<Enemy>() : nullptr;
-        if (!enemy || enemy->isDeath()) continue;
+        // A knocked-out defender is not met again: his own collider is off from the knock-away on,
+        // and the ragdoll parts that take over carry no character.
+        BallHolder* enemy = hit.object ? hit.object->GetComponent<BallHolder>() : nullptr;
+        if (!enemy || enemy->type() != CharaType::Enemy) continue;
         if (BlowEnemy()) {
             HitEnemy(enemy, hit.point);
             continue;
         }
-        if (GameManager* gm = GameManager::instance()) gm->ReceiveBall(enemy, true);
+        if (MatchState* gm = MatchState::Current()) gm->BallMetDefender(enemy);
         break;
     }
 }
@@ -212,14 +211,14 @@ void Ball::HitCheckEnemy() {
 
 bool Ball::CanReceiveEnemy() const {
     if (!m_isMoving) return true;
-    const GameManager* gm = GameManager::instance();
+    const MatchState* gm = MatchState::Current();
     const bool blowTest = gm && gm->isBlowTestMode();
     return !blowTest && m_shootLevel == 0;
 }
 
 bool Ball::BlowEnemy() {
     if (CanReceiveEnemy()) return false;
-    const GameManager* gm = GameManager::instance();
+    const MatchState* gm = MatchState::Current();
     if (!(gm && gm->isBlowTestMode())) {
         --m_shootLevel;
         ApplyEffectLevel(true);
@@ -227,7 +226,7 @@ bool Ball::BlowEnemy() {
     return true;
 }
 
-void Ball::HitEnemy(Enemy* enemy, Vector3 pos) {
+void Ball::HitEnemy(BallHolder* enemy, Vector3 pos) {
     if (!enemy) return;
     enemy->HitBall(pos);
     GameCues::Emit(GameCues::GameCue::KnockAway);
@@ -248,9 +247,9 @@ void Ball::StartHitStop() {
 }
 
 engine::FrameTask Ball::Co_HitStop() {
-    if (GameManager* gm = GameManager::instance()) gm->SetEnableHitStop(true);
+    if (MatchState* gm = MatchState::Current()) gm->SetEnableHitStop(true);
     for (int i = 0; i < HIT_STOP_FRAMES; ++i) co_await engine::NextFrame{};
-    if (GameManager* gm = GameManager::instance()) gm->SetEnableHitStop(false);
+    if (MatchState* gm = MatchState::Current()) gm->SetEnableHitStop(false);
     co_await engine::WaitSeconds{HIT_STOP_COOLDOWN};
     m_hitStop.Reset();
 }
@@ -263,7 +262,7 @@ void Ball::StartGoalCheck() {
 
 engine::FrameTask Ball::Co_GoalCheck() {
     co_await engine::WaitSeconds{GOAL_CHECK_TIME};
-    GameManager* gm = GameManager::instance();
+    MatchState* gm = MatchState::Current();
     if (gm && !gm->isGoal()) gm->GameOver(LossCause::FrameHit);
 }
 
@@ -283,7 +282,7 @@ void Ball::ApplyEffectLevel(bool isLastCheck) {
     if (gauge) gauge->SetPowerLevel(m_shootLevel, true);
 }
 
-void Ball::Receive(CharacterBase* chara) {
+void Ball::Receive(BallHolder* chara) {
     if (chara && chara->type() == CharaType::Enemy) {
         if (m_rigidbody) {
             m_rigidbody->SetUseGravity(true);
@@ -296,13 +295,13 @@ void Ball::Receive(CharacterBase* chara) {
     m_receiveChara = chara;
 }
 
-void Ball::Hold(CharacterBase* chara) { m_receiveChara = chara; }
+void Ball::Hold(BallHolder* chara) { m_receiveChara = chara; }
 
 void Ball::UnReceive() { m_receiveChara = nullptr; }
 
 void Ball::EndAction() {
     if (m_hitStop.IsRunning()) {
-        if (GameManager* gm = GameManager::instance()) gm->SetEnableHitStop(false);
+        if (MatchState* gm = MatchState::Current()) gm->SetEnableHitStop(false);
         m_hitStop.Reset();
     }
     StopAllTasks();  // flight, hit stop and goal check; a started goal check is not started again

@@ -26,8 +26,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/ball/BallHolder.h"
 #include "game/ball/HitData.h"
-#include "game/characters/ObjectBase.h"
+#include "game/ball/ObjectBase.h"
 
 namespace engine {
 class SphereCollider;
@@ -35,8 +36,6 @@ class Rigidbody;
 struct RaycastHit;
 }  // namespace engine
 
-class CharacterBase;
-class Enemy;
 class BallEffect;
 class ShootLine;
 
@@ -80,7 +79,7 @@ public:
     void SetShootLevel(int level) { m_shootLevel = level; }
     /// The body's height above the root: the radius of every sweep.
     float radius() const { return m_radius; }
-    CharacterBase* receiveChara() const { return m_receiveChara.get(); }
+    BallHolder* receiveChara() const { return m_receiveChara.get(); }
     /// Unit vector from the last centre to the current one; zero when they coincide.
     engine::Vector3 direction() const;
     /// Launch velocity of the running flight segment (zero before the first kick).
@@ -92,15 +91,15 @@ public:
     /// Ends the flight, the hit stop (restoring the time scale) and the goal check; hides the aim line.
     void EndAction();
     /// Records the holder; an attacker's receive raises the shoot level by one.
-    void Receive(CharacterBase* chara);
+    void Receive(BallHolder* chara);
     /// Records the holder and nothing else: the attacker who has the ball when a stage is set up.
-    void Hold(CharacterBase* chara);
+    void Hold(BallHolder* chara);
     void UnReceive();
     /// True: the moving ball knocks a defender away and pays one level (none in blow test mode).
     /// False: the defender may take the ball.
     bool BlowEnemy();
-    /// Knocks `enemy` away from the world point `pos`, spawns the hit effect, starts a hit stop.
-    void HitEnemy(Enemy* enemy, engine::Vector3 pos);
+    /// Knocks the defender `enemy` away from the world point `pos`, spawns the hit effect, starts a hit stop.
+    void HitEnemy(BallHolder* enemy, engine::Vector3 pos);
 
     void OnCreate() override;
     void OnFirstFrame() override;
@@ -121,7 +120,7 @@ private:
     engine::Vector3 m_currPos;  // body centre after the last step
     float m_radius = 0.0f;      // the body's local height; radius of every sweep
     engine::TaskHandle m_hitStop;
-    engine::Ref<CharacterBase> m_receiveChara;
+    engine::Ref<BallHolder> m_receiveChara;
     engine::TaskHandle m_goalCheck;
 
     engine::FrameTask Co_Shoot(engine::Vector3 velocity, float angle, bool goalFlag);

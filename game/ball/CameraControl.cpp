@@ -5,9 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "game/ball/Ball.h"
 #include "game/ball/FieldManager.h"
-#include "game/characters/Player.h"
-#include "game/characters/PlayerManager.h"
-#include "game/flow/GameManager.h"
+#include "game/ball/PlayContext.h"
 
 using engine::Quaternion;
 using engine::Transform;
@@ -39,11 +37,11 @@ void CameraControl::OnCreate() {
 void CameraControl::OnAfterUpdate() { KeepLensClear(); }
 
 bool CameraControl::WatchedPoint(Vector3& out) const {
-    GameManager* gm = GameManager::instance();
+    MatchState* gm = MatchState::Current();
     Ball* ball = gm ? gm->ball() : nullptr;
     if (!ball || !ball->centerTf()) return false;
-    PlayerManager* pm = PlayerManager::instance();
-    Player* kicker = pm ? pm->activePlayer() : nullptr;
+    AttackingSide* pm = AttackingSide::Current();
+    BallHolder* kicker = pm ? pm->activePlayer() : nullptr;
     if (kicker && !ball->isMoving() && ball->receiveChara() == kicker) {
         out = kicker->transform()->position() + Vector3::Up() * WATCHED_CHEST_HEIGHT;
         return true;
@@ -102,15 +100,15 @@ void CameraControl::EndAction() {
 }
 
 void CameraControl::RotateY(float angle) {
-    PlayerManager* pm = PlayerManager::instance();
-    Player* player = pm ? pm->activePlayer() : nullptr;
+    AttackingSide* pm = AttackingSide::Current();
+    BallHolder* player = pm ? pm->activePlayer() : nullptr;
     if (!player) return;
     const Transform* pt = player->transform();
     transform()->RotateAround(pt->position(), pt->up(), angle);
 }
 
 void CameraControl::MoveX(float move) {
-    if (GameManager::isFixedCameraMode()) m_offsetH = GetFixedOffsetH();
+    if (MatchState::IsFixedCameraMode()) m_offsetH = GetFixedOffsetH();
     else m_offsetH = engine::Clamp(m_offsetH + move, -m_offsetMax, m_offsetMax);
     UpdateOffsetH();
 }
@@ -120,10 +118,10 @@ void CameraControl::UpdateOffsetH() {
 }
 
 float CameraControl::GetFixedOffsetH() const {
-    PlayerManager* pm = PlayerManager::instance();
-    switch (pm ? pm->playerDirection() : Player::Direction::None) {
-        case Player::Direction::Left: return m_offsetMax;
-        case Player::Direction::Right: return -m_offsetMax;
+    AttackingSide* pm = AttackingSide::Current();
+    switch (pm ? pm->playerDirection() : AttackerDirection::None) {
+        case AttackerDirection::Left: return m_offsetMax;
+        case AttackerDirection::Right: return -m_offsetMax;
         default: return 0.0f;
     }
 }
@@ -169,10 +167,10 @@ engine::FrameTask CameraControl::Co_LookAtCamera(engine::Ref<Transform> target) 
 
 engine::FrameTask CameraControl::Co_ChangeCamera(int index) {
     m_isChangingCamera = true;
-    PlayerManager* pm = PlayerManager::instance();
+    AttackingSide* pm = AttackingSide::Current();
     Vector3 endPos;
     Quaternion endRot = Quaternion::Identity();
-    engine::Ref<Player> player = pm ? pm->GetPlayer(index) : nullptr;
+    engine::Ref<BallHolder> player = pm ? pm->GetPlayer(index) : nullptr;
     if (!pm || !player || !pm->CalcCameraInfo(index, endPos, endRot)) {
         m_isChangingCamera = false;
         co_return;
@@ -181,9 +179,9 @@ engine::FrameTask CameraControl::Co_ChangeCamera(int index) {
     const Vector3 startPos = rig->position();
     const Quaternion startRot = rig->rotation();
     const float startOffset = m_offsetH;
-    const float endOffset = GameManager::isFixedCameraMode() ? GetFixedOffsetH() : 0.0f;
+    const float endOffset = MatchState::IsFixedCameraMode() ? GetFixedOffsetH() : 0.0f;
     const Vector3 startForward = player->transform()->forward();
-    const Vector3 endForward = player->initialForward();
+    const Vector3 endForward = pm->InitialForwardOf(index);
     const float length = m_changeTime;
     float elapsed = 0.0f;
     while (elapsed < length) {
@@ -206,7 +204,7 @@ engine::FrameTask CameraControl::Co_ChangeCamera(int index) {
     UpdateOffsetH();
     if (player) {
         player->transform()->SetForward(endForward);
-        if (GameManager::isFixedCameraMode()) rig->SetParent(player->transform(), true);
+        if (MatchState::IsFixedCameraMode()) rig->SetParent(player->transform(), true);
     }
     m_isChangingCamera = false;
 }

@@ -4,7 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
-#include "game/characters/PlayerManager.h"
+#include "game/ball/PlayContext.h"
 
 using engine::Vector3;
 
@@ -52,14 +52,14 @@ engine::FrameTask ShootLine::Co_Show() {
 }
 
 Vector3 ShootLine::CalcMovedPos(Vector3 velocity, float time) const {
-    PlayerManager* pm = PlayerManager::instance();
-    const Vector3 g = pm ? pm->GetGravity() : PlayerManager::GetDefaultGravity();
+    AttackingSide* pm = AttackingSide::Current();
+    const Vector3 g = pm ? pm->GetGravity() : AttackingSide::GetDefaultGravity();
     return velocity * time + g * (0.5f * time * time);
 }
 
 void ShootLine::UpdateNodes() {
     if (m_lineCountMax < 2) return;
-    PlayerManager* pm = PlayerManager::instance();
+    AttackingSide* pm = AttackingSide::Current();
     const Vector3 v = pm ? pm->CalcVelocity() : Vector3::Zero();
     m_positions.clear();
     m_lineWidthX = 0.0f;

@@ -9,12 +9,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/ball/AfterImageEffect.h"
 #include "game/ball/Ball.h"
+#include "game/ball/ObjectBase.h"
 #include "game/characters/ActionBase.h"
 #include "game/characters/Enemy.h"
-#include "game/characters/ObjectBase.h"
+#include "game/characters/Match.h"
 #include "game/characters/PassGeometry.h"
 #include "game/characters/PlayerManager.h"
-#include "game/flow/GameManager.h"
 
 using engine::Transform;
 using engine::Vector3;
@@ -41,7 +41,7 @@ void FaceFlat(Transform* t, Vector3 p) {
 }
 
 Ball* CurrentBall() {
-    GameManager* gm = GameManager::instance();
+    Match* gm = Match::Current();
     return gm ? gm->ball() : nullptr;
 }
 
@@ -223,7 +223,7 @@ engine::FrameTask CharacterBase::Co_Receive(engine::Ref<Transform> target, Vecto
 
 bool CharacterBase::CheckReceiveBall() {
     if (m_isDeath) return false;
-    GameManager* gm = GameManager::instance();
+    Match* gm = Match::Current();
     Ball* ball = gm ? gm->ball() : nullptr;
     if (!ball) return false;
     if (ball->receiveChara() == this) return true;

@@ -20,7 +20,8 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/characters/AnimState.h"
-#include "game/characters/CharaType.h"
+#include "game/ball/BallHolder.h"
+#include "game/ball/CharaType.h"
 
 namespace engine {
 class Animator;
@@ -29,7 +30,7 @@ class AfterImageEffect;
 class ActionBase;
 class ObjectBase;
 
-class CharacterBase : public engine::Component {
+class CharacterBase : public BallHolder {
 public:
     // Settings (scene file).
     bool m_isSearch = true;          ///< may be chosen as a pass target / searcher
@@ -46,7 +47,7 @@ public:
     float receiveDistance() const { return m_receiveDistance; }
     /// World position of the model (m_objectTf); of the character's own transform without one.
     virtual engine::Vector3 position() const;
-    CharaType type() const { return m_type; }
+    CharaType type() const override { return m_type; }
     bool isMoving() const { return m_isMoving; }
     bool isSliding() const { return m_isSliding; }
     bool isDeath() const { return m_isDeath; }
@@ -97,7 +98,7 @@ public:
     /// Tries to take the ball now; true when this character holds it or was handed it.
     bool CheckReceiveBall();
     /// The ball struck this character hard: it is blown away along the ball's lifted direction.
-    void HitBall(engine::Vector3 hitPos);
+    void HitBall(engine::Vector3 hitPos) override;
     /// Attaches target (the ball) to m_ballPosition at local position zero.
     void Receive(ObjectBase* target);
     static bool IsApplyRootMotionDance(int index) { return index != 0; }

@@ -2,7 +2,7 @@
 
 #include "game/ball/Ball.h"
 #include "game/characters/CharacterBaseFields.h"
-#include "game/flow/GameManager.h"
+#include "game/characters/Match.h"
 
 using engine::Vector3;
 
@@ -17,7 +17,7 @@ void Enemy::OnFirstFrame() {
 
 void Enemy::OnUpdate() {
     if (m_isDeath) return;
-    const GameManager* gm = GameManager::instance();
+    const Match* gm = Match::Current();
     if (!gm || !gm->isGameStart()) return;
     const Ball* ball = gm->ball();
     if (!ball || !ball->centerTf()) return;

@@ -3,10 +3,10 @@
 #include "engine/core/SceneObject.h"
 #include "game/ball/Ball.h"
 #include "game/characters/Enemy.h"
+#include "game/characters/Match.h"
 #include "game/characters/PassGeometry.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
-#include "game/flow/GameManager.h"
 
 using engine::Vector3;
 
@@ -14,7 +14,7 @@ engine::Ref<EnemyManager> EnemyManager::sm_instance;
 
 namespace {
 Ball* CurrentBall() {
-    GameManager* gm = GameManager::instance();
+    Match* gm = Match::Current();
     return gm ? gm->ball() : nullptr;
 }
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "game/ball/Ball.h"
 #include "game/characters/CharacterBase.h"
-#include "game/flow/GameManager.h"
+#include "game/characters/Match.h"
 
 using engine::Vector3;
 
@@ -15,7 +15,7 @@ void Idle::OnFirstFrame() {
 void Idle::OnUpdate() {
     CharacterBase* chara = m_chara.get();
     if (!chara || chara->isDeath() || !m_isLookAtBall) return;
-    GameManager* gm = GameManager::instance();
+    Match* gm = Match::Current();
     if (!gm || !gm->isGameStart() || !gm->ball()) return;
     Vector3 b = gm->ball()->transform()->position();
     Vector3 o = transform()->position();

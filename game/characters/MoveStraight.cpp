@@ -4,7 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "game/characters/CharacterBase.h"
-#include "game/flow/GameManager.h"
+#include "game/characters/Match.h"
 
 using engine::Vector3;
 
@@ -30,7 +30,7 @@ void MoveStraight::OnFirstFrame() {
 
 bool MoveStraight::IsWorking() const {
     if (!m_isValid || !m_chara || m_chara->isDeath()) return false;
-    const GameManager* gm = GameManager::instance();
+    const Match* gm = Match::Current();
     return gm && gm->isPlayingGame() && !gm->isGameOver();
 }
 

@@ -4,14 +4,14 @@
 #include "engine/core/SceneObject.h"
 #include "game/ball/Ball.h"
 #include "game/characters/CharacterBase.h"
+#include "game/characters/Match.h"
 #include "game/characters/PlayerManager.h"
-#include "game/flow/GameManager.h"
 
 using engine::Vector3;
 
 namespace {
 const engine::Transform* BallBody() {
-    const GameManager* gm = GameManager::instance();
+    const Match* gm = Match::Current();
     const Ball* ball = gm ? gm->ball() : nullptr;
     return ball ? ball->centerTf() : nullptr;
 }
@@ -21,7 +21,7 @@ void MoveTowardBall::OnFirstFrame() { m_chara = GetComponent<CharacterBase>(); }
 
 bool MoveTowardBall::IsUpdate() const {
     if (m_isMoved) return false;
-    const GameManager* gm = GameManager::instance();
+    const Match* gm = Match::Current();
     if (!gm || !gm->isGameStart()) return false;
     if (!m_chara || m_chara->isDeath()) return false;
     if (m_movePlayerIndex < 0) return true;

@@ -2,8 +2,8 @@
 
 #include "game/ball/Ball.h"
 #include "game/characters/CharacterBaseFields.h"
+#include "game/characters/Match.h"
 #include "game/characters/PlayerManager.h"
-#include "game/flow/GameManager.h"
 
 using engine::Vector3;
 
@@ -19,7 +19,7 @@ void Player::OnCreate() {
 }
 
 void Player::OnUpdate() {
-    GameManager* gm = GameManager::instance();
+    Match* gm = Match::Current();
     if (!gm || !gm->isPlayingGame() || m_isMoving) return;
     PlayerManager* pm = PlayerManager::instance();
     if (pm && pm->activePlayer() == this) return;

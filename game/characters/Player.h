@@ -5,12 +5,13 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/ball/PlayContext.h"
 #include "game/characters/CharacterBase.h"
 
 class Player : public CharacterBase {
 public:
     /// Facing preference, used by the camera in the fixed-camera modes.
-    enum class Direction : int { None = -1, Left = 0, Right = 1, Center = 2, Auto = 3, Num = 4 };
+    using Direction = AttackerDirection;
 
     // Settings (scene file).
     Direction m_direction = Direction::None;

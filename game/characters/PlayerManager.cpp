@@ -13,8 +13,8 @@
 #include "game/ball/CameraControl.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
+#include "game/characters/Match.h"
 #include "game/characters/PassGeometry.h"
-#include "game/flow/GameManager.h"
 
 using engine::Quaternion;
 using engine::Transform;
@@ -31,7 +31,7 @@ constexpr float FREE_ROTATE_SPEED = 4.0f;      // mode 2: degrees per frame per 
 constexpr float FREE_MOVE_RATIO = 0.125f;      // mode 2: sideways camera shift per unit of f
 
 Ball* CurrentBall() {
-    GameManager* gm = GameManager::instance();
+    Match* gm = Match::Current();
     return gm ? gm->ball() : nullptr;
 }
 
@@ -44,11 +44,13 @@ Transform* BallBody() {
 
 void PlayerManager::OnCreate() {
     sm_instance = this;
+    AttackingSide::Register(this, this);
     m_searchers.reserve(m_playerList.size());
 }
 
 void PlayerManager::OnDestroy() {
     if (sm_instance.get() == this) sm_instance.Reset();
+    AttackingSide::Unregister(this);
 }
 
 int PlayerManager::activePlayerIndex() const {
@@ -71,6 +73,11 @@ Player::Direction PlayerManager::playerDirection() const {
     if (const Player* p = m_activePlayer.get()) return p->direction();
     if (const Player* p = GetPlayer(m_playerIndex)) return p->direction();
     return Player::Direction::None;
+}
+
+Vector3 PlayerManager::InitialForwardOf(int index) const {
+    const Player* player = GetPlayer(index);
+    return player ? player->initialForward() : Vector3::Zero();
 }
 
 Player* PlayerManager::GetPlayer(int index) const {
@@ -130,7 +137,7 @@ Vector3 PlayerManager::GetGravity() const { return isLastPlayer() ? Vector3::Zer
 
 bool PlayerManager::IsShootInput() const {
     const engine::Device& device = engine::Device::Current();
-    GameManager* gm = GameManager::instance();
+    Match* gm = Match::Current();
     if (gm && gm->isInputTestMode()) return device.GetMouseButtonDown();
     return !device.GetMouseButton();
 }
@@ -149,9 +156,9 @@ void PlayerManager::UpdateTouch(Vector3 touchPos) {
     const float h = screen.y;
     const float x = touchPos.x;
     const float y = touchPos.y;
-    const bool fixed = GameManager::isFixedCameraMode();
+    const bool fixed = MatchState::IsFixedCameraMode();
     Transform* pt = player->transform();
-    if (fixed && !GameManager::isInput3TestMode()) {
+    if (fixed && !Match::IsInput3TestMode()) {
         // Mode 0: the finger's distance from the centre sets a turning speed per frame.
         const float g = (x - w * 0.5f) / (w * 0.5f);
         if (std::fabs(g) >= FIXED_DEAD_ZONE) {
@@ -264,7 +271,7 @@ bool PlayerManager::CalcInitialForward(int index, Vector3& outForward) const {
     };
     for (size_t i = static_cast<size_t>(index) + 1; i < m_playerList.size(); ++i)
         if (const Player* p = m_playerList[i].get()) consider(p->transform()->position());
-    if (!GameManager::isFixedCameraMode()) {
+    if (!MatchState::IsFixedCameraMode()) {
         const FieldManager* field = FieldManager::instance();
         const GoalPost* goal = field ? field->goalPost() : nullptr;
         if (goal)
@@ -286,7 +293,7 @@ bool PlayerManager::CalcCameraInfo(int index, Vector3& outPos, Quaternion& outRo
     if (!player) return false;
     const Transform* pt = player->transform();
     Vector3 h;
-    if (GameManager::isFixedCameraMode()) {
+    if (MatchState::IsFixedCameraMode()) {
         float angle = 0.0f;
         const Player::Direction d = player->direction();
         if (d == Player::Direction::Left) angle = -m_rotateAngInitial;
@@ -313,7 +320,7 @@ void PlayerManager::ApplyCamera() {
     if (!control) return;
     control->transform()->SetPositionAndRotation(pos, rot);
     control->MoveX(0.0f);
-    if (GameManager::isFixedCameraMode()) control->transform()->SetParent(player->transform(), true);
+    if (MatchState::IsFixedCameraMode()) control->transform()->SetParent(player->transform(), true);
 }
 
 void PlayerManager::Reflect(engine::TypeBuilder<PlayerManager>& t) {

@@ -5,6 +5,8 @@
 // device, not through the touch tracker.
 //
 // Every attacker that kicked keeps isKicked, and no choice of receiver ever picks it again.
+//
+// It is the AttackingSide that the ball, the camera and the aim line see, registered for its lifetime.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +18,11 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/ball/PlayContext.h"
 #include "game/characters/Player.h"
 #include "game/characters/TurnController.h"
 
-class PlayerManager : public engine::Component {
+class PlayerManager : public engine::Component, public AttackingSide {
 public:
     // Settings (scene file).
     int m_playerIndex = 0;                    ///< attacker whose camera pose the set-up applies
@@ -49,15 +52,15 @@ public:
     TurnController& turn() { return m_turn; }
     const TurnController& turn() const { return m_turn; }
 
-    Player* activePlayer() const { return m_activePlayer.get(); }
+    Player* activePlayer() const override { return m_activePlayer.get(); }
     /// Index of the active attacker in m_playerList, -1 when there is none.
     int activePlayerIndex() const;
     /// The active attacker is m_lastPlayer (both absent counts as equal).
-    bool isLastPlayer() const;
+    bool isLastPlayer() const override;
     /// The attacker after the active one; none without an active one, or for the last entry.
     Player* nextPlayer() const;
     /// direction() of the active attacker, else of the one at m_playerIndex, else None.
-    Player::Direction playerDirection() const;
+    Player::Direction playerDirection() const override;
     bool isTouch() const { return m_isTouch; }
     /// Kick power, 0 to 1.
     float chargeRatio() const { return m_chargeRatio; }
@@ -65,7 +68,9 @@ public:
     engine::Vector3 lastTouchPos() const { return m_lastTouchPos; }
 
     /// The list entry, or nullptr when index is out of range or the entry is empty.
-    Player* GetPlayer(int index) const;
+    Player* GetPlayer(int index) const override;
+    /// initialForward() of the list entry; zero when there is none.
+    engine::Vector3 InitialForwardOf(int index) const override;
     /// The first attacker takes the ball and the camera is placed behind it. Logs a content
     /// error (and does nothing) when the list is empty or m_lastPlayer is not in it.
     void Setup();
@@ -74,10 +79,9 @@ public:
     /// Makes player the active attacker: it takes the ball, and the idle poses are refreshed.
     void SetActivePlayer(Player* player);
     /// Kick velocity for the current facing and power, units per second (zero without an active one).
-    engine::Vector3 CalcVelocity() const;
-    /// Zero for the last attacker's shot, else (0, -2, 0); units per second squared.
-    engine::Vector3 GetGravity() const;
-    static engine::Vector3 GetDefaultGravity() { return {0, -2, 0}; }
+    engine::Vector3 CalcVelocity() const override;
+    /// Zero for the last attacker's shot, else GetDefaultGravity(); units per second squared.
+    engine::Vector3 GetGravity() const override;
 
     /// player (already holding the ball) becomes the active attacker and a new turn starts, once
     /// the running step is over (see TurnController).
@@ -91,7 +95,7 @@ public:
     /// Free-camera heading for attacker index; false (and zero) for an index out of range.
     bool CalcInitialForward(int index, engine::Vector3& outForward) const;
     /// Camera pose behind attacker index; false (zero, identity) when there is no such attacker.
-    bool CalcCameraInfo(int index, engine::Vector3& outPos, engine::Quaternion& outRot) const;
+    bool CalcCameraInfo(int index, engine::Vector3& outPos, engine::Quaternion& outRot) const override;
 
     // Steps of a turn; public so that tests can drive them one by one.
     /// The attacker that receives a kick of this velocity, or nullptr.

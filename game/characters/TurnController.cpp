@@ -10,9 +10,9 @@
 #include "game/ball/ShootLine.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/EnemyManager.h"
+#include "game/characters/Match.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
-#include "game/flow/GameManager.h"
 
 using engine::Transform;
 using engine::Vector3;
@@ -23,7 +23,7 @@ constexpr float PASS_WINDUP = 0.3f;  // seconds of game time from the kick anima
 constexpr float SHOT_WINDUP = 0.4f;
 
 Ball* CurrentBall() {
-    GameManager* gm = GameManager::instance();
+    Match* gm = Match::Current();
     return gm ? gm->ball() : nullptr;
 }
 
@@ -45,7 +45,7 @@ bool TurnController::isRunning() const { return m_idle.IsRunning() || m_shoot.Is
 engine::FrameTask TurnController::Co_Idle() {
     for (;;) {
         CameraControl* cam = CameraControl::instance();
-        GameManager* gm = GameManager::instance();
+        Match* gm = Match::Current();
         const bool changing = cam && cam->isChangingCamera();
         if (PlayGate::IsSuspended()) CancelAim();  // presses belong to a menu: no aim, no kick
         else if (!changing && m_players.activePlayer()) {
@@ -74,7 +74,7 @@ engine::FrameTask TurnController::Co_Idle() {
 void TurnController::CancelAim() {
     if (!m_players.isTouch()) return;
     m_players.EndAim();
-    GameManager* gm = GameManager::instance();
+    Match* gm = Match::Current();
     if (ShootLine* line = gm ? gm->shootLine() : nullptr) line->SetShow(false);
     if (gm) gm->SetEnableSlowMotion(false);
 }
@@ -174,7 +174,7 @@ void TurnController::ApplyPending(void* self) {
 }
 
 void TurnController::Apply(const Report& report) {
-    GameManager* gm = GameManager::instance();
+    Match* gm = Match::Current();
     switch (report.kind) {
         case ReportKind::Receive:
             // A receive after the attempt was decided starts no new turn.

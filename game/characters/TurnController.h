@@ -19,7 +19,7 @@
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "game/characters/LossCause.h"
+#include "game/ball/LossCause.h"
 
 class CharacterBase;
 class Player;

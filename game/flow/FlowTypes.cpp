@@ -14,7 +14,6 @@
 #include "game/flow/ReviewManager.h"
 #include "game/flow/StageLabel.h"
 #include "game/flow/StageLoader.h"
-#include "game/flow/UIManager.h"
 
 void RegisterFlowTypes() {
     auto& r = engine::TypeRegistry::Instance();
@@ -24,7 +23,6 @@ void RegisterFlowTypes() {
     r.Register<GameStartControl>("GameStartControl");
     r.Register<GameOverControl>("GameOverControl");
     r.Register<GameClearControl>("GameClearControl");
-    r.Register<UIManager>("UIManager");
     r.Register<ProjectName::ReviewManager>("ReviewManager");
     r.Register<StageLabel>("StageLabel");
 }

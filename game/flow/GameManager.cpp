@@ -68,6 +68,7 @@ bool GameManager::isInput3TestMode() {
 
 void GameManager::OnCreate() {
     sm_instance = this;
+    Match::Register(this, this);
     if (auto* fade = BaseSystem::FadeManager::instance()) fade->FadeOut(0.0f);
     if (GameData* data = GameData::instance()) {
         switch (data->inputMode) {
@@ -81,6 +82,7 @@ void GameManager::OnCreate() {
 
 void GameManager::OnDestroy() {
     if (sm_instance.get() == this) sm_instance.Reset();
+    Match::Unregister(this);
 }
 
 void GameManager::OnFirstFrame() { StartTask(Co_SetupGame()); }
@@ -132,7 +134,7 @@ bool GameManager::ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) {
     Ball* ball = m_ball.get();
     if (!ball) return false;
     // A ball that a team-mate holds is not up for receiving by another attacker.
-    if (const CharacterBase* holder = ball->receiveChara();
+    if (const BallHolder* holder = ball->receiveChara();
         chara->type() == CharaType::Player && holder && holder != chara && holder->type() == CharaType::Player)
         return false;
     chara->Receive(ball);
@@ -149,6 +151,8 @@ bool GameManager::ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) {
     }
     return true;
 }
+
+void GameManager::BallMetDefender(BallHolder* defender) { ReceiveBall(dynamic_cast<CharacterBase*>(defender), true); }
 
 void GameManager::GameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper) {
     if (PlayerManager* pm = PlayerManager::instance()) pm->turn().ReportLoss(cause, takerName, takerIsKeeper);
@@ -171,7 +175,7 @@ void GameManager::PlayGameOver(LossCause cause, const std::string& takerName, bo
     ApplyTimeScale();
     SetEnableSlowMotion(false);
     Ball* ball = m_ball.get();
-    CharacterBase* receiver = ball ? ball->receiveChara() : nullptr;
+    BallHolder* receiver = ball ? ball->receiveChara() : nullptr;
     bool defenderHasBall = receiver && receiver->type() == CharaType::Enemy;
     if (!defenderHasBall)
         if (CameraControl* cam = CameraControl::instance()) cam->EndAction();

@@ -7,13 +7,17 @@
 // An attempt ends once: the first of Goal() or GameOver() decides it and any later call of either
 // does nothing (no screen, no report, no time-scale change). With attackers on the pitch both are
 // reports to the turn's owner (TurnController), which ends the turn and then plays the outcome here.
+//
+// The ball and the characters below reach it only as the registered Match (their view of the
+// attempt); flow code and tools use instance().
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/TypeRegistry.h"
-#include "game/characters/LossCause.h"
+#include "game/ball/LossCause.h"
+#include "game/characters/Match.h"
 
 class Ball;
 class ShootLine;
@@ -22,7 +26,7 @@ class GameOverControl;
 class GameClearControl;
 class CharacterBase;
 
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public Match {
 public:
     // Settings (scene file).
     int m_stageCount = 0;  ///< stages the next-stage flow cycles through; 0: every stage the content has
@@ -47,40 +51,45 @@ public:
     /// False when there is no game manager.
     static bool isInput3TestMode();
 
-    bool isInputTestMode() const { return m_isInputTestMode; }
-    bool isBlowTestMode() const { return m_isBlowTestMode; }
+    bool isInputTestMode() const override { return m_isInputTestMode; }
+    bool isBlowTestMode() const override { return m_isBlowTestMode; }
     bool isInvincible() const { return m_isInvincible; }
     float receiveDistance() const { return m_receiveDistance; }
-    Ball* ball() const { return m_ball.get(); }
-    ShootLine* shootLine() const { return m_shootLine.get(); }
-    bool isPlayingGame() const { return m_isPlayingGame; }
-    bool isGameStart() const { return m_isGameStart; }
-    bool isGameOver() const { return m_isGameOver; }
-    bool isGoal() const { return m_isGoal; }
+    Ball* ball() const override { return m_ball.get(); }
+    ShootLine* shootLine() const override { return m_shootLine.get(); }
+    bool isPlayingGame() const override { return m_isPlayingGame; }
+    bool isGameStart() const override { return m_isGameStart; }
+    bool isGameOver() const override { return m_isGameOver; }
+    bool isGoal() const override { return m_isGoal; }
+    bool usesFixedCamera() const override { return m_isFixedCameraMode; }
+    bool usesInput3Test() const override { return m_isInput3TestMode; }
     bool isEnableSlowMotion() const { return m_isEnableSlowMotion; }
     bool isEnableHitStop() const { return m_isEnableHitStop; }
 
     /// Play starts (first press of the stage): hides the start prompt, starts the defenders and
     /// sends the stage-started report.
-    void GameStart();
+    void GameStart() override;
     /// Whether the ball is within the character's own receive distance, horizontally.
-    bool CanReceiveBall(const CharacterBase* chara) const;
+    bool CanReceiveBall(const CharacterBase* chara) const override;
     /// A character takes the ball; false when refused (invincible defenders, out of reach, an
     /// attacker while a team-mate holds the ball).
-    bool ReceiveBall(CharacterBase* chara, bool isIgnoreDistance);
+    bool ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) override;
+    /// The ball's sweep met a defender: ReceiveBall(defender, true).
+    void BallMetDefender(BallHolder* defender) override;
     /// The attempt is lost (applied after the running step when a turn is under way); the cause
     /// and the defender who took the ball are shown on the game-over screen.
-    void GameOver(LossCause cause = LossCause::Unspecified, const std::string& takerName = {}, bool takerIsKeeper = false);
+    void GameOver(LossCause cause = LossCause::Unspecified, const std::string& takerName = {},
+                  bool takerIsKeeper = false) override;
     /// Why the attempt was lost (Unspecified until a game over was played).
     LossCause lossCause() const { return m_lossCause; }
     /// The attempt is won (applied after the running step when a turn is under way).
-    void Goal();
+    void Goal() override;
     void Retry();
     void Next();
     /// Resets the stage loader and loads "BootScene" with no fade.
     void Retrun();
-    void SetEnableSlowMotion(bool isEnable);
-    void SetEnableHitStop(bool isEnable);
+    void SetEnableSlowMotion(bool isEnable) override;
+    void SetEnableHitStop(bool isEnable) override;
     /// Marks the stage as set up and on screen without loading it (for tests and tools that build
     /// a stage by hand).
     void SetPlayingGame() { m_isPlayingGame = true; }
@@ -96,9 +105,9 @@ public:
     static void Reflect(engine::TypeBuilder<GameManager>& t);
 
 private:
-    friend class TurnController;  // plays the outcome once the turn has ended
-    void PlayGameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper);
-    void PlayGoal();
+    // The outcome, played once the turn has ended; reached only through the Match interface.
+    void PlayGameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper) override;
+    void PlayGoal() override;
     void ApplyTimeScale();
     /// True once Goal or GameOver decided the attempt.
     bool isAttemptDecided() const { return m_isGoal || m_isGameOver; }

@@ -7,7 +7,7 @@
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/TypeRegistry.h"
-#include "game/characters/LossCause.h"
+#include "game/ball/LossCause.h"
 
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "game/hud/GestureUI.h"
 #include "game/hud/PowerGauge.h"
 #include "game/hud/StretchScreen.h"
+#include "game/hud/UIManager.h"
 
 void RegisterHudTypes() {
     auto& r = engine::TypeRegistry::Instance();
@@ -15,4 +16,5 @@ void RegisterHudTypes() {
     r.Register<BlinkImage>("BlinkImage");
     r.Register<GestureUI>("GestureUI");
     r.Register<StretchScreen>("StretchScreen");
+    r.Register<UIManager>("UIManager");
 }

@@ -19,7 +19,7 @@
 #include "game/hud/GestureUI.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/UIManager.h"
+#include "game/hud/UIManager.h"
 #include "game/hud/PowerGauge.h"
 #include "tests/support/ShippedGame.h"
 

@@ -123,7 +123,7 @@ struct Seen {
         GameManager* gm = GameManager::instance();
         Ball* ball = gm ? gm->ball() : nullptr;
         if (!gm || !ball) return;
-        CharacterBase* receiver = ball->receiveChara();
+        BallHolder* receiver = ball->receiveChara();
         bool received = receiver && receiver != holder && receiver->type() == CharaType::Player;
         bool scored = gm->isGoal() && !goal, lost = gm->isGameOver() && !over;
         holder = receiver;

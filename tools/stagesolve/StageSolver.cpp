@@ -157,7 +157,7 @@ private:
     static std::string LossReason(const char* what) {
         GameManager* gm = GameManager::instance();
         Ball* ball = gm ? gm->ball() : nullptr;
-        CharacterBase* holder = ball ? ball->receiveChara() : nullptr;
+        BallHolder* holder = ball ? ball->receiveChara() : nullptr;
         if (!holder || holder->type() != CharaType::Enemy) return what;
         return std::string(what) + " (" + holder->sceneObject()->name() + " has the ball)";
     }

@@ -12,6 +12,7 @@
 #include "game/GameTypes.h"
 #include "game/ball/Ball.h"
 #include "game/characters/Enemy.h"
+#include "game/characters/Match.h"
 #include "game/characters/Player.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
@@ -78,6 +79,9 @@ TEST_F(GameManagerTest, InputModeDecodesIntoTheTwoFlags) {
         ASSERT_NE(gm, nullptr);
         EXPECT_EQ(GameManager::isFixedCameraMode(), r.fixed) << "mode " << r.mode;
         EXPECT_EQ(GameManager::isInput3TestMode(), r.input3) << "mode " << r.mode;
+        // The camera and the characters read the same flags through the registered match.
+        EXPECT_EQ(MatchState::IsFixedCameraMode(), r.fixed) << "mode " << r.mode;
+        EXPECT_EQ(Match::IsInput3TestMode(), r.input3) << "mode " << r.mode;
     }
 }
 
@@ -85,6 +89,23 @@ TEST_F(GameManagerTest, WithoutManagerTheModeFlagsReadTheirDefaults) {
     EXPECT_EQ(GameManager::instance(), nullptr);
     EXPECT_TRUE(GameManager::isFixedCameraMode());
     EXPECT_FALSE(GameManager::isInput3TestMode());
+    EXPECT_EQ(MatchState::Current(), nullptr);
+    EXPECT_TRUE(MatchState::IsFixedCameraMode());
+    EXPECT_FALSE(Match::IsInput3TestMode());
+}
+
+TEST_F(GameManagerTest, TheManagerIsTheRegisteredMatchUntilItsSceneGoes) {
+    GameManager* gm = LoadGame();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(Match::Current(), static_cast<Match*>(gm));
+    EXPECT_EQ(MatchState::Current(), static_cast<MatchState*>(gm));
+    m_scenes->RegisterBuilder("Empty", [](Scene*) {});
+    ASSERT_TRUE(m_scenes->LoadSceneNow("Empty", false));
+    Step(1);  // destroyed objects are removed at the end of the frame
+    EXPECT_EQ(GameManager::instance(), nullptr);
+    EXPECT_EQ(Match::Current(), nullptr);
+    EXPECT_EQ(MatchState::Current(), nullptr);
+    EXPECT_TRUE(MatchState::IsFixedCameraMode());
 }
 
 TEST_F(GameManagerTest, TimeScalePrecedenceHitStopOverSlowMotion) {

@@ -1,0 +1,16 @@
+// BallHolder: a character as the ball sees it. The ball records who holds it, tells an attacker's
+// receive from a defender's, and knocks a defender away that a charged ball meets; what a character
+// is beyond that belongs to the characters above this folder.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "game/ball/CharaType.h"
+
+class BallHolder : public engine::Component {
+public:
+    /// Which side the character plays on (None until its creation step has run).
+    virtual CharaType type() const = 0;
+    /// The ball struck this character hard at the world point hitPos: it is blown away.
+    virtual void HitBall(engine::Vector3 hitPos) = 0;
+};
