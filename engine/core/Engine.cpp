@@ -269,17 +269,29 @@ void Engine::FlushDestroyed() {
             list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
         }
         m_destroyedComponents.clear();
-        // Detach destroyed subtrees from surviving parents, then free them.
-        for (auto& o : m_objects)
-            if (o->m_destroyed && o->m_transform.parent() && !o->m_transform.parent()->sceneObject()->m_destroyed)
-                o->m_transform.Detach();
-        for (auto& o : m_objects)
-            if (o->m_destroyed) {
-                o->m_transform.m_children.clear();
-                o->m_transform.m_parent = nullptr;
+        // Detach destroyed subtrees from surviving parents: each such parent drops all its
+        // destroyed children in one pass, so removing many siblings stays linear.
+        for (auto& o : m_objects) {
+            if (!o->m_destroyed) continue;
+            Transform* parent = o->m_transform.m_parent;
+            if (parent && !parent->sceneObject()->m_destroyed) {
+                auto& siblings = parent->m_children;
+                auto kept = std::remove_if(siblings.begin(), siblings.end(), [](Transform* t) {
+                    if (!t->sceneObject()->m_destroyed) return false;
+                    t->m_parent = nullptr;
+                    return true;
+                });
+                siblings.erase(kept, siblings.end());
             }
-        m_objects.erase(std::remove_if(m_objects.begin(), m_objects.end(), [](auto& o) { return o->m_destroyed; }),
-                        m_objects.end());
+            o->m_transform.m_children.clear();
+            o->m_transform.m_parent = nullptr;
+        }
+        // Free them newest first: the heap hands memory back most cheaply in the reverse of the
+        // order it gave it out (a scene's objects sit together at the top of the heap), then
+        // close the gaps in one pass.
+        for (size_t i = m_objects.size(); i-- > 0;)
+            if (m_objects[i]->m_destroyed) m_objects[i].reset();
+        m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), nullptr), m_objects.end());
     }
 }
 

@@ -372,15 +372,6 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
     m_dirty = true;
 }
 
-void PhysicsWorld::OnObjectDestroyed(SceneObject* object) {
-    // Components leave in OnDestroy; this only catches any that did not (the object's own
-    // components, not a scan of the world).
-    for (auto& comp : object->components()) {
-        if (auto* c = dynamic_cast<Collider*>(comp.get())) Unregister(c);
-        else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) Unregister(rb);
-    }
-}
-
 void PhysicsWorld::Compact() {
     if (!m_haveGaps) return;
     m_haveGaps = false;

@@ -85,7 +85,6 @@ public:
 
     // Subsystem.
     void StepPhysics(float gameFrameTime) override;
-    void OnObjectDestroyed(SceneObject* object) override;
 
     // Called by colliders and rigid bodies.
     void Register(Collider* c);
