@@ -9,14 +9,21 @@
 namespace engine {
 
 namespace {
+// Room for more canvases and hits than a screen has, made when the program starts, so the first
+// touches of play neither make nor grow them.
+constexpr size_t HIT_ROOM = 64;
 struct HitScratch {
     std::vector<Canvas*> canvases;
     std::vector<Graphic*> canvasHits;
+    std::vector<Graphic*> topHits;
+    HitScratch() {
+        canvases.reserve(HIT_ROOM);
+        canvasHits.reserve(HIT_ROOM);
+        topHits.reserve(HIT_ROOM);
+    }
 };
-HitScratch& Scratch() {
-    static HitScratch s;
-    return s;
-}
+HitScratch g_scratch;
+HitScratch& Scratch() { return g_scratch; }
 
 bool CanvasTakesTouches(const Canvas* c) {
     const UiHitTest* h = c->sceneObject()->GetComponent<UiHitTest>();
@@ -44,7 +51,7 @@ void UiHitTest::RaycastAll(Vector2 p, std::vector<Graphic*>& out) {
 }
 
 Graphic* UiHitTest::RaycastTop(Vector2 p) {
-    static std::vector<Graphic*> hits;
+    std::vector<Graphic*>& hits = Scratch().topHits;
     RaycastAll(p, hits);
     return hits.empty() ? nullptr : hits.front();
 }
