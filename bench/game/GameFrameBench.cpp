@@ -1,5 +1,6 @@
 // Whole-game frames, headless (no drawing): the stage waiting for a press, and the autoplayer
-// playing turns (aim, flight, receive, shot). Reports time and heap allocations per frame, and the
+// playing turns (aim, flight, receive, shot). Reports time and heap allocations per frame (for the
+// autoplayer, per kind of frame: scene loads, frames making objects, play), and the
 // cost of starting: the system start-up plus the load of the game scene with its pitch and stage.
 #include <benchmark/benchmark.h>
 
@@ -86,28 +87,59 @@ void BM_AutoplayTurns(benchmark::State& state) {
     HeadlessGame game(strike::AutoPlayer::INPUT_MODE);
     strike::AutoPlayer player;
     game.Frames(60);
-    // Scene loads (a retry or the next stage) allocate by nature, and so do the first frames of
-    // what they loaded (bindings, material instances); count those apart from the play.
+    // Each frame falls in one kind, counted apart:
+    //   load:   a scene load (a retry or the next stage) and the first frames of what it loaded
+    //           (bindings, material instances), which allocate by nature;
+    //   create: frames that make scene objects (copies of the goal effect, the results panel
+    //           of a cleared stage), whose memory is the objects themselves;
+    //   play:   every other frame (aiming, kicks, flights, receives, level reports): these must
+    //           allocate nothing on the game thread; what other threads allocate meanwhile (the
+    //           analytics writer appending a report) is shown beside it.
+    // The autoplayer's own work (reading a stage's stored solution when a stage begins) is the
+    // bench's driver, not the game's frame, and is counted on its own.
     constexpr int SETTLE_AFTER_LOAD = 5;
-    uint64_t frames = 0, loadFrames = 0, playAllocs = 0, framesWithAllocs = 0;
+    struct Kind {
+        uint64_t frames = 0, allocs = 0, allocating = 0;
+        void Add(uint64_t n) {
+            ++frames;
+            allocs += n;
+            allocating += n > 0 ? 1 : 0;
+        }
+    } load, create, play;
+    uint64_t playAllThreads = 0, driverAllocs = 0;
     int sinceLoad = SETTLE_AFTER_LOAD;
     for (auto _ : state) {
         int loads = game.scenes().loadCount();
-        strike::bench::AllocationScope frame;
-        player.Update(game.device());
-        game.Frames(1);
-        if (game.scenes().loadCount() != loads) sinceLoad = 0;
-        if (sinceLoad++ < SETTLE_AFTER_LOAD) {
-            ++loadFrames;
-            continue;
+        uint64_t created = game.host.engine().objectsCreated();
+        {
+            strike::bench::AllocationScope driver;
+            player.Update(game.device());
+            driverAllocs += driver.count();
         }
-        ++frames;
-        playAllocs += frame.count();
-        framesWithAllocs += frame.count() > 0 ? 1 : 0;
+        uint64_t allThreads = strike::bench::AllocationCount();
+        strike::bench::AllocationScope frame;
+        game.Frames(1);
+        uint64_t n = frame.count();
+        if (game.scenes().loadCount() != loads) sinceLoad = 0;
+        if (sinceLoad++ < SETTLE_AFTER_LOAD) load.Add(n);
+        else if (game.host.engine().objectsCreated() != created) create.Add(n);
+        else {
+            play.Add(n);
+            playAllThreads += strike::bench::AllocationCount() - allThreads;
+        }
     }
-    state.counters["allocs_per_play_frame"] = static_cast<double>(playAllocs) / static_cast<double>(frames);
-    state.counters["play_frames_allocating"] = static_cast<double>(framesWithAllocs);
-    state.counters["load_frames"] = static_cast<double>(loadFrames);
+    auto perFrame = [](const Kind& k) { return k.frames ? static_cast<double>(k.allocs) / static_cast<double>(k.frames) : 0.0; };
+    state.counters["play_frames"] = static_cast<double>(play.frames);
+    state.counters["play_allocs"] = static_cast<double>(play.allocs);
+    state.counters["play_allocs_all_threads"] = static_cast<double>(playAllThreads);
+    state.counters["allocs_per_play_frame"] = perFrame(play);
+    state.counters["create_frames"] = static_cast<double>(create.frames);
+    state.counters["create_allocs"] = static_cast<double>(create.allocs);
+    state.counters["load_frames"] = static_cast<double>(load.frames);
+    state.counters["load_allocs"] = static_cast<double>(load.allocs);
+    state.counters["allocs_per_frame_all_kinds"] =
+        static_cast<double>(load.allocs + create.allocs + play.allocs) / static_cast<double>(load.frames + create.frames + play.frames);
+    state.counters["autoplayer_allocs"] = static_cast<double>(driverAllocs);
     state.counters["turns"] = player.turnsPlayed();
 }
 BENCHMARK(BM_AutoplayTurns)->Unit(benchmark::kMicrosecond)->Iterations(3000);
