@@ -194,10 +194,10 @@ void Ball::HitCheckEnemy() {
     if (d <= MIN_STEP) return;
     engine::Physics::SphereCastAll(m_lastPos, m_radius, step / d, d, m_enemyMask, m_enemyHits);
     for (const engine::RaycastHit& hit : m_enemyHits) {
-        // A knocked-out defender is not met again: his own collider is off from the knock-away on,
-        // and the ragdoll parts that take over carry no character.
+        // A knocked-out defender is not met again. His own collider is usually off from the
+        // knock-away on, but a model whose ragdoll takes in that collider switches it back on.
         BallHolder* enemy = hit.object ? hit.object->GetComponent<BallHolder>() : nullptr;
-        if (!enemy || enemy->type() != CharaType::Enemy) continue;
+        if (!enemy || enemy->type() != CharaType::Enemy || enemy->isDeath()) continue;
         if (BlowEnemy()) {
             HitEnemy(enemy, hit.point);
             continue;

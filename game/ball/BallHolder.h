@@ -1,6 +1,6 @@
 // BallHolder: a character as the ball sees it. The ball records who holds it, tells an attacker's
-// receive from a defender's, and knocks a defender away that a charged ball meets; what a character
-// is beyond that belongs to the characters above this folder.
+// receive from a defender's, knocks a defender away that a charged ball meets and passes one that
+// is knocked out; what a character is beyond that belongs to the characters above this folder.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -11,6 +11,8 @@ class BallHolder : public engine::Component {
 public:
     /// Which side the character plays on (None until its creation step has run).
     virtual CharaType type() const = 0;
+    /// True once knocked away (a ragdoll); the ball no longer meets him.
+    virtual bool isDeath() const = 0;
     /// The ball struck this character hard at the world point hitPos: it is blown away.
     virtual void HitBall(engine::Vector3 hitPos) = 0;
 };

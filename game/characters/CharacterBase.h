@@ -50,7 +50,7 @@ public:
     CharaType type() const override { return m_type; }
     bool isMoving() const { return m_isMoving; }
     bool isSliding() const { return m_isSliding; }
-    bool isDeath() const { return m_isDeath; }
+    bool isDeath() const override { return m_isDeath; }
     AnimState animState() const { return m_animState; }
     AnimState lastAnimState() const { return m_lastAnimState; }
     bool isOnce() const { return m_isOnce; }

@@ -135,6 +135,31 @@ TEST_F(BallHitTest, EndActionEndsTheHitStopSoTheNextKnockAwayStartsOneAtOnce) {
     EXPECT_TRUE(m_game->isEnableHitStop());
 }
 
+TEST_F(BallHitTest, AKnockedOutDefenderIsNotMetAgain) {
+    // The fixture's defender is his own model, so the knock-away switches his collider back on
+    // with the ragdoll: the sweep still finds him where he lies.
+    MakeWorld(false);
+    Enemy* e = AddEnemy("Enemy", {0, 0, 5.5f});
+    Step(1);
+    m_game->GameStart();
+    m_ball->SetShootLevel(1);
+    ShootThrough();
+    ASSERT_TRUE(StepUntil([&] { return e->isDeath(); }, 20));
+    ASSERT_TRUE(e->GetComponent<engine::Collider>()->enabled()) << "the fixture no longer shows the case";
+    // Passes through where he lies: at level 0 he would take the ball, at 2 he would be knocked
+    // away a second time and cost a level.
+    for (int level : {0, 2}) {
+        m_ball->EndAction();
+        m_ball->SetShootLevel(level);
+        const Vector3 lying = e->transform()->position();
+        Kick({lying.x, 1.0f, lying.z - 0.6f}, {0, 0, 30});
+        Step(3);
+        EXPECT_FALSE(m_game->isGameOver()) << "level " << level;
+        EXPECT_EQ(m_ball->receiveChara(), nullptr) << "level " << level;
+        EXPECT_EQ(m_ball->shootLevel(), level) << "level " << level;
+    }
+}
+
 TEST_F(BallHitTest, LevelZeroHandsTheBallToTheFirstDefenderAndTheBallDropsUnderGravityAndDrag) {
     MakeLine();
     auto* body = m_ball->sceneObject()->AddComponent<engine::Rigidbody>();
