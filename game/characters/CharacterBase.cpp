@@ -11,7 +11,6 @@
 #include "game/ball/Ball.h"
 #include "game/ball/ObjectBase.h"
 #include "game/characters/ActionBase.h"
-#include "game/characters/Enemy.h"
 #include "game/characters/Match.h"
 #include "game/characters/PassGeometry.h"
 #include "game/characters/PlayerManager.h"
@@ -232,7 +231,7 @@ bool CharacterBase::CheckReceiveBall() {
         if (!ball->canSearch()) return false;
         if (ball->BlowEnemy()) {
             const Transform* body = ball->centerTf();
-            ball->HitEnemy(dynamic_cast<Enemy*>(this), body ? body->position() : ball->transform()->position());
+            ball->HitEnemy(this, body ? body->position() : ball->transform()->position());
             return false;
         }
     }
