@@ -1,5 +1,6 @@
 #include "game/characters/EnemyManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "game/ball/Ball.h"
 #include "game/characters/Enemy.h"
@@ -21,6 +22,7 @@ Ball* CurrentBall() {
 
 void EnemyManager::OnCreate() {
     sm_instance = this;
+    m_random.seed(static_cast<unsigned>(sceneObject()->engine().clock().frameCount()));
     std::vector<Enemy*> found;
     sceneObject()->GetComponentsInChildren<Enemy>(found);
     m_enemyList.clear();

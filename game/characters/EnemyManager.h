@@ -40,7 +40,7 @@ public:
     Enemy* GetNearEnemy(engine::Vector3 velocity) const;
 
     const std::vector<engine::Ref<Enemy>>& enemyList() const { return m_enemyList; }
-    /// Fixes the dance draw for reproducible runs.
+    /// Restarts the dance draw from `seed` (creation seeds it from the engine's frame count).
     void SeedRandom(unsigned seed) { m_random.seed(seed); }
 
     void OnCreate() override;
@@ -50,6 +50,8 @@ private:
     engine::FrameTask Co_PlayTumbleAnim(engine::Ref<Enemy> enemy, engine::Ref<Player> player);
 
     std::vector<engine::Ref<Enemy>> m_enemyList;
-    std::mt19937 m_random{std::random_device{}()};
+    // Dance draws, seeded from the frame the registry is made on: the same input gives the same
+    // dances in every run, and attempts that start on other frames draw others.
+    std::mt19937 m_random;
     static engine::Ref<EnemyManager> sm_instance;
 };
