@@ -11,7 +11,7 @@
 #include "game/characters/PassGeometry.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
-#include "game/flow/GameClearControl.h"
+#include "game/shell/GameClearControl.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameOverControl.h"
 

@@ -6,7 +6,6 @@
 #include "game/flow/FlowTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
-#include "game/flow/GameClearControl.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameOverControl.h"
@@ -22,7 +21,6 @@ void RegisterFlowTypes() {
     r.Register<StageLoader>("StageLoader");
     r.Register<GameStartControl>("GameStartControl");
     r.Register<GameOverControl>("GameOverControl");
-    r.Register<GameClearControl>("GameClearControl");
     r.Register<ProjectName::ReviewManager>("ReviewManager");
     r.Register<StageLabel>("StageLabel");
 }

@@ -18,8 +18,8 @@
 #include "game/characters/EnemyManager.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
+#include "game/flow/ClearScreen.h"
 #include "game/flow/GameData.h"
-#include "game/flow/GameClearControl.h"
 #include "game/flow/GameOverControl.h"
 #include "game/flow/GameStartControl.h"
 #include "game/flow/StageLoader.h"
@@ -191,7 +191,7 @@ void GameManager::PlayGoal() {
     m_isGameStart = false;
     m_isGoal = true;
     GameCues::Emit(GameCues::GameCue::Goal);
-    if (GameClearControl* screen = m_gameClear.get()) screen->GameClear();
+    if (ClearScreen* screen = m_gameClear.get()) screen->GameClear();
     Ball* ball = m_ball.get();
     double score = ball ? ball->shootLevel() : 0;
     std::string level = LevelNumberText();

@@ -23,7 +23,7 @@ class Ball;
 class ShootLine;
 class GameStartControl;
 class GameOverControl;
-class GameClearControl;
+class ClearScreen;
 class CharacterBase;
 
 class GameManager : public engine::Component, public Match {
@@ -41,7 +41,7 @@ public:
     engine::Ref<ShootLine> m_shootLine;
     engine::Ref<GameStartControl> m_gameStart;
     engine::Ref<GameOverControl> m_gameOver;
-    engine::Ref<GameClearControl> m_gameClear;
+    engine::Ref<ClearScreen> m_gameClear;
     float m_slowTimeScale = 0.5f;
     float m_hitStopTimeScale = 0.01f;
 

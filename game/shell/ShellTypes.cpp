@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/RectTransform.h"
+#include "game/shell/GameClearControl.h"
 #include "game/shell/PlayShell.h"
 #include "game/shell/SettingsScreen.h"
 #include "game/shell/StageSelect.h"
@@ -13,4 +14,5 @@ void RegisterShellTypes() {
     r.Register<StageSelect>("StageSelect");
     r.Register<SettingsScreen>("SettingsScreen");
     r.Register<PlayShell>("PlayShell");
+    r.Register<GameClearControl>("GameClearControl");
 }

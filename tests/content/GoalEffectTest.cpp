@@ -13,7 +13,7 @@
 #include "game/ball/CameraControl.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
-#include "game/flow/GameClearControl.h"
+#include "game/shell/GameClearControl.h"
 #include "game/flow/GameManager.h"
 #include "tests/support/ShippedGame.h"
 
@@ -42,7 +42,7 @@ Vector3 GoalMouth() {
 TEST(ShippedGoalEffect, TheClearScreenPausesAQuarterSecondBeforeTheBurstAndShowsItsResultsAfterTheGoalText) {
     ShippedGame game;
     ASSERT_TRUE(game.StartPlay()) << game.error();
-    GameClearControl* screen = game.game()->m_gameClear.get();
+    auto* screen = dynamic_cast<GameClearControl*>(game.game()->m_gameClear.get());
     ASSERT_NE(screen, nullptr);
     engine::Transform* parent = CameraControl::instance()->goalEffectParent();
     ASSERT_NE(parent, nullptr);

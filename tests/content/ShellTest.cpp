@@ -23,7 +23,7 @@
 #include "game/ball/Ball.h"
 #include "game/ball/ShootLine.h"
 #include "game/characters/PlayerManager.h"
-#include "game/flow/GameClearControl.h"
+#include "game/shell/GameClearControl.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/shell/GameProgress.h"

@@ -1,23 +1,21 @@
-# The folders of game/ depend one way: flow → characters → ball → hud. A folder may include
-# headers of its own and of the folders to its right, never of one to its left; below flow none
-# includes the shell either. Each folder's type registration registers only types declared in
-# that folder. Run as: cmake -DSOURCE_DIR=<repository> -P GameLayers.cmake
+# The folders of game/ depend one way: shell → flow → characters → ball → hud. A folder may
+# include headers of its own and of the folders to its right, never of one to its left. Each
+# folder's type registration registers only types declared in that folder. Run as: cmake -DSOURCE_DIR=<repository> -P GameLayers.cmake
 cmake_minimum_required(VERSION 3.16)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
-set(order flow characters ball hud)
+set(order shell flow characters ball hud)
 set(failures "")
 
 list(LENGTH order count)
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
   list(GET order ${i} folder)
-  # Folders this one must not include: every folder to its left and, below flow, the shell.
+  # Folders this one must not include: every folder to its left.
   set(forbidden "")
   if(i GREATER 0)
-    list(APPEND forbidden shell)
     math(EXPR upper "${i} - 1")
     foreach(j RANGE ${upper})
       list(GET order ${j} above)
@@ -43,7 +41,7 @@ endforeach()
 
 # Registration: every Register<T> in game/<folder>/*Types.cpp names a type defined in a header of
 # that folder.
-foreach(folder ${order} shell)
+foreach(folder ${order})
   file(GLOB registrars "${SOURCE_DIR}/game/${folder}/*Types.cpp")
   file(GLOB headers "${SOURCE_DIR}/game/${folder}/*.h")
   set(declared "")

@@ -11,6 +11,7 @@
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/TypeRegistry.h"
+#include "game/flow/ClearScreen.h"
 
 namespace engine {
 class Graphic;
@@ -20,7 +21,7 @@ class Text;
 class BlinkImage;
 class ShellButton;
 
-class GameClearControl : public engine::Component {
+class GameClearControl : public ClearScreen {
 public:
     /// The stage whose first clear asks for a store review (the third: the game is known by then).
     static constexpr int REVIEW_STAGE = 2;
@@ -33,7 +34,7 @@ public:
 
     bool isPlaying() const { return m_isPlaying; }
     /// Plays the screen unless it is already playing.
-    void GameClear();
+    void GameClear() override;
 
     /// Stars of this clear (1 to 3; 0 before the goal).
     int stars() const { return m_stars; }

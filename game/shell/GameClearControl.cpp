@@ -1,4 +1,4 @@
-#include "game/flow/GameClearControl.h"
+#include "game/shell/GameClearControl.h"
 
 #include <algorithm>
 
