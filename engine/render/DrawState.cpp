@@ -18,6 +18,17 @@ void RenderContext::BindDefaultFramebuffer() {
     glViewport(0, 0, Width(), Height());
 }
 
+Shader* DrawShader(const Material& material, const PropertySet* block) {
+    Shader* shader = material.shader();
+    Shader* plain = shader ? shader->untexturedVariant() : nullptr;
+    if (!plain) return shader;
+    using Kind = PropertySet::Kind;
+    if (block)
+        if (const PropertySet::Entry* e = block->Find("_MainTex", Kind::Texture); e && e->hasTexture && e->texture) return shader;
+    if (const PropertySet::Entry* e = material.properties().Find("_MainTex", Kind::Texture); e && e->texture) return shader;
+    return plain;
+}
+
 void ApplyRenderState(const Shader& shader) {
     GlState::SetBlend(shader.blend());
     GlState::SetDepthTest(shader.zTest());

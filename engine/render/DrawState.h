@@ -20,6 +20,9 @@ struct FrameUniforms {
     float time = 0;
 };
 
+/// The shader a draw of the material (with the renderer's block, or null) uses: the material's,
+/// or its untextured variant when neither the block nor the material sets a "_MainTex".
+Shader* DrawShader(const Material& material, const PropertySet* block);
 /// Blend, depth and culling as the shader asks (front faces clockwise).
 void ApplyRenderState(const Shader& shader);
 /// Sets every uniform the shader declares: builtins from frame and model, properties from the

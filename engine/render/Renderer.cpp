@@ -29,6 +29,7 @@ Renderer* g_current = nullptr;
 struct DrawItem {
     RendererComponent* renderer;  ///< null for a static batch
     Material* material;
+    Shader* shader;  ///< the material's, or its untextured variant (DrawShader)
     float depth;
     const StaticBatcher::Draw* batch = nullptr;
     uint32_t firstIndex = 0, indexCount = 0;  ///< a sprite's, line's or particle system's range of the camera's upload
@@ -141,8 +142,9 @@ void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
         if (!o || o->isDestroyed() || !r->isActiveAndEnabled()) continue;
         Material* m = r->drawMaterial();
         if (!m || !m->shader()) continue;
+        const MaterialPropertyBlock* block = r->propertyBlock();
         float depth = view.MultiplyPoint3x4(r->transform()->position()).z;
-        DrawItem item{r, m, depth};
+        DrawItem item{r, m, DrawShader(*m, block ? &block->properties() : nullptr), depth};
         switch (r->kind()) {
             case RendererKind::Mesh:
             case RendererKind::Sprite:
@@ -153,11 +155,12 @@ void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
         }
     }
     for (const StaticBatcher::Draw& d : batcher.draws())
-        opaque.push_back({nullptr, d.material, view.MultiplyPoint3x4(d.center).z, &d});
-    // Opaque: grouped by shader to save program switches, near first within a shader.
+        opaque.push_back({nullptr, d.material, DrawShader(*d.material, nullptr), view.MultiplyPoint3x4(d.center).z, &d});
+    // Opaque: near first, so that what lies behind (the ground under the pitch, stands behind
+    // the players) fails the depth test before its pixels are shaded; by shader among equals.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
-        return a.depth < b.depth;
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.shader < b.shader;
     });
     // Transparent: by queue, then far to near, then sorting order.
     std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -233,7 +236,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
 void Renderer::Impl::DrawMesh(const DrawItem& item, const FrameUniforms& fu, Stats& stats) {
     if (item.batch) {
         // Merged geometry is in world space already.
-        Shader* shader = item.material->shader();
+        Shader* shader = item.shader;
         if (!shader->Use() || !batcher.Bind()) return;
         ApplyRenderState(*shader);
         ApplyUniforms(*shader, item.material, nullptr, Matrix4x4::Identity(), fu);
@@ -246,7 +249,7 @@ void Renderer::Impl::DrawMesh(const DrawItem& item, const FrameUniforms& fu, Sta
     auto* filter = item.renderer->sceneObject()->GetComponent<MeshFilter>();
     if (!filter) return;
     const MeshPtr& mesh = filter->mesh();
-    Shader* shader = item.material->shader();
+    Shader* shader = item.shader;
     if (!mesh || !shader->Use()) return;
     int count = meshes.Bind(mesh);
     if (count <= 0) return;
@@ -259,7 +262,7 @@ void Renderer::Impl::DrawMesh(const DrawItem& item, const FrameUniforms& fu, Sta
 }
 
 void Renderer::Impl::DrawDynamic(const DrawItem& item, const FrameUniforms& fu, Stats& stats, Texture2D* mainTex) {
-    Shader& shader = *item.material->shader();
+    Shader& shader = *item.shader;
     if (!item.indexCount || !shader.Use()) return;
     dynamic.Bind();
     ApplyRenderState(shader);

@@ -21,6 +21,15 @@ std::map<std::string, std::unique_ptr<Shader>, std::less<>>& Registry() {
     return shaders;
 }
 
+// The source with a macro defined right after its "#version" line (which must stay first).
+std::string WithDefine(const std::string& source, const char* macro) {
+    const std::string line = std::string("#define ") + macro + "\n";
+    if (source.compare(0, 8, "#version") != 0) return line + source;
+    size_t end = source.find('\n');
+    if (end == std::string::npos) return source + "\n" + line;
+    return source.substr(0, end + 1) + line + source.substr(end + 1);
+}
+
 Shader::Builtin BuiltinOf(const std::string& n) {
     using B = Shader::Builtin;
     if (n == "u_model") return B::Model;
@@ -79,6 +88,8 @@ void Shader::ParseDirectives(const std::string& source) {
             words >> v;
             bool on = v != "off";
             (key == "zwrite" ? m_zWrite : key == "ztest" ? m_zTest : key == "cull" ? m_cull : m_batchable) = on;
+        } else if (key == "untextured") {
+            m_offersUntextured = true;
         } else if (key == "property") {
             std::string prop;
             words >> prop;
@@ -100,6 +111,16 @@ bool Shader::PropertyDefault(std::string_view property, Vector4& out) const {
             return true;
         }
     return false;
+}
+
+Shader* Shader::untexturedVariant() {
+    if (!m_offersUntextured) return nullptr;
+    if (!m_untextured) {
+        m_untextured = std::make_unique<Shader>(m_name + " (untextured)", WithDefine(m_vertex, "NO_MAIN_TEXTURE"),
+                                                WithDefine(m_fragment, "NO_MAIN_TEXTURE"));
+        m_untextured->m_offersUntextured = false;  // it is the variant
+    }
+    return m_untextured.get();
 }
 
 bool Shader::Use() {

@@ -8,6 +8,8 @@
 //   //! batch off               never merged into static batches (it needs object space: such
 //                               batches are drawn with an identity u_model)
 //   //! property _Alpha 1       default of a float or vector property (1 or 4 numbers)
+//   //! untextured             draws that set no "_MainTex" use a variant compiled with
+//                               NO_MAIN_TEXTURE defined, which can skip the texture read
 // Vertex inputs: a_position (0), a_normal (1), a_uv (2), a_color (3). The renderer sets the
 // uniforms u_model, u_viewProj, u_normalMatrix, u_lightDir, u_lightColor, u_ambient, u_cameraPos,
 // u_time when the program declares them; every other uniform is a material property: floats and
@@ -18,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +47,10 @@ public:
     bool batchable() const { return m_batchable; }
     /// Default of a float/vector property from the "//! property" lines; false if none.
     bool PropertyDefault(std::string_view property, Vector4& out) const;
+    /// The variant for draws without a "_MainTex" when the shader offers one ("//! untextured"):
+    /// the same sources, render state and defaults with NO_MAIN_TEXTURE defined. nullptr when it
+    /// offers none; made on the first request and kept as long as this shader.
+    Shader* untexturedVariant();
 
     // ---- GPU side (render module) ----
     enum class UniformKind : int { Float, Vector, Texture, TextureST, Builtin };
@@ -83,6 +90,8 @@ private:
     bool m_zTest = true;
     bool m_cull = true;
     bool m_batchable = true;
+    bool m_offersUntextured = false;
+    std::unique_ptr<Shader> m_untextured;
     std::vector<std::pair<std::string, Vector4>> m_defaults;
     std::vector<Uniform> m_uniforms;
     uint32_t m_program = 0;

@@ -1,6 +1,7 @@
 // Drawing known scenes offscreen and checking pixel colours by region.
 #include <gtest/gtest.h>
 
+#include "engine/render/DrawState.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -10,6 +11,7 @@
 #include "engine/render/ScreenQuads.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
@@ -63,6 +65,47 @@ TEST_F(OffscreenRender, LitSurfaceFacingTheLightIsBrighterThanOneLitOnlyByAmbien
     RenderFrame();
     Color ambientOnly = Average(40, 70, 10, 10);
     EXPECT_TRUE(Near(ambientOnly, Color(0.04f, 0.16f, 0.04f), 0.04f));
+}
+
+// A lit material draws without its texture read only where no texture is set: one set on the
+// material or on the renderer's block shows, and a block that names none leaves the material's.
+TEST_F(OffscreenRender, LitSurfacesShowTheTextureSetOnTheMaterialOrBlockAndTheirColourWhereNone) {
+    MakeCamera({0, 0, -5}, Color(0, 0, 0, 1));
+    const Color saved = RenderSettings::ambientLight;
+    RenderSettings::ambientLight = Color(1, 1, 1, 1);  // no light: the surface shows its albedo
+    auto red = Texture2D::CreateSolid(Color(1, 0, 0, 1));
+    struct Case {
+        const char* name;
+        bool materialTexture, blockTexture, blockNullTexture;
+        Color expected;
+    } cases[] = {
+        {"nothing set", false, false, false, Color(1, 1, 0.5f)},
+        {"on the material", true, false, false, Color(1, 0, 0)},
+        {"on the block", false, true, false, Color(1, 0, 0)},
+        {"block names none over the material's", true, false, true, Color(1, 0, 0)},
+        {"block names none and the material has none", false, false, true, Color(1, 1, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto material = std::make_shared<Material>(Shader::Find("Standard"));
+        material->SetColor("_Color", Color(1, 1, 0.5f, 1));
+        if (c.materialTexture) material->SetTexture("_MainTex", red.get());
+        MeshRenderer* r = MakeMesh("Cube", {0, 0, 0}, material);
+        MaterialPropertyBlock block;
+        if (c.blockTexture) block.SetTexture("_MainTex", red.get());
+        if (c.blockNullTexture) block.SetTexture("_MainTex", nullptr);
+        if (c.blockTexture || c.blockNullTexture) r->SetPropertyBlock(block);
+        RenderFrame();
+        EXPECT_TRUE(Near(Average(40, 75, 10, 10), c.expected));
+        const bool textured = c.materialTexture || c.blockTexture;
+        Shader* drawn = DrawShader(*r->drawMaterial(), r->propertyBlock() ? &r->propertyBlock()->properties() : nullptr);
+        EXPECT_EQ(drawn == material->shader(), textured);
+        if (!textured) {  // the variant's program reads no texture at all
+            for (const Shader::Uniform& u : drawn->uniforms()) EXPECT_NE(u.kind, Shader::UniformKind::Texture) << u.name;
+        }
+        r->sceneObject()->SetActive(false);
+    }
+    RenderSettings::ambientLight = saved;
 }
 
 TEST_F(OffscreenRender, TransparentObjectsBlendOverOpaqueOnesFarToNear) {
