@@ -244,20 +244,24 @@ struct FieldCodec<Quaternion> {
 };
 
 namespace detail {
+/// The class name of a type without its namespaces ("Follower" for ns::Follower).
+std::string ClassNameOf(const std::type_info& type);
+
 template <class T>
 T* PickTarget(SceneObject* o) {
     if constexpr (std::is_same_v<T, SceneObject>) return o;
     else if constexpr (std::is_same_v<T, Transform>) return o->transform();
     else return o->GetComponent<T>();
 }
-/// What a reference field needs, for "reference \"X\" has no ...": the registered type name.
+/// What a reference field needs, for "reference \"X\" has no ...": the registered type name, or
+/// the class name of a base that is not registered itself (an interface its components share).
 template <class T>
 std::string WantedName() {
     if constexpr (std::is_same_v<T, SceneObject>) return "object";
     else if constexpr (std::is_same_v<T, Transform>) return "transform";
     else {
         const TypeInfo* info = TypeRegistry::Instance().Find(std::type_index(typeid(T)));
-        return (info ? info->name : std::string("unregistered")) + " component";
+        return (info ? info->name : ClassNameOf(typeid(T))) + " component";
     }
 }
 }  // namespace detail

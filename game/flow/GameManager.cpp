@@ -18,9 +18,8 @@
 #include "game/characters/EnemyManager.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
-#include "game/flow/ClearScreen.h"
+#include "game/flow/ResultScreens.h"
 #include "game/flow/GameData.h"
-#include "game/flow/GameOverControl.h"
 #include "game/flow/GameStartControl.h"
 #include "game/flow/StageLoader.h"
 
@@ -179,7 +178,7 @@ void GameManager::PlayGameOver(LossCause cause, const std::string& takerName, bo
     bool defenderHasBall = receiver && receiver->type() == CharaType::Enemy;
     if (!defenderHasBall)
         if (CameraControl* cam = CameraControl::instance()) cam->EndAction();
-    if (GameOverControl* screen = m_gameOver.get()) screen->GameOver(cause, takerName, takerIsKeeper);
+    if (LossScreen* screen = m_gameOver.get()) screen->GameOver(cause, takerName, takerIsKeeper);
     double score = ball ? ball->shootLevel() : 0;
     std::string level = LevelNumberText();
     if (engine::EventLog::enabled()) engine::EventLog::Emit("game_over", {{"level", level}, {"score", score}});

@@ -22,7 +22,7 @@
 class Ball;
 class ShootLine;
 class GameStartControl;
-class GameOverControl;
+class LossScreen;
 class ClearScreen;
 class CharacterBase;
 
@@ -40,7 +40,7 @@ public:
     engine::Ref<Ball> m_ball;
     engine::Ref<ShootLine> m_shootLine;
     engine::Ref<GameStartControl> m_gameStart;
-    engine::Ref<GameOverControl> m_gameOver;
+    engine::Ref<LossScreen> m_gameOver;
     engine::Ref<ClearScreen> m_gameClear;
     float m_slowTimeScale = 0.5f;
     float m_hitStopTimeScale = 0.01f;

@@ -8,6 +8,7 @@
 #include "engine/core/Handle.h"
 #include "engine/scene/TypeRegistry.h"
 #include "game/ball/LossCause.h"
+#include "game/flow/ResultScreens.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ class Text;
 }
 class BlinkImage;
 
-class GameOverControl : public engine::Component {
+class GameOverControl : public LossScreen {
 public:
     float m_backgroundAlpha = 0.5f;     ///< final opacity of the background
     float m_backgroundFadeTime = 0.5f;  ///< seconds of game time
@@ -34,7 +35,8 @@ public:
     bool isPlaying() const { return m_isPlaying; }
     /// Plays the screen unless it is already playing, naming the reason; takerName replaces "{0}"
     /// in the reason text (the defender who took the ball).
-    void GameOver(LossCause cause = LossCause::Unspecified, const std::string& takerName = {}, bool takerIsKeeper = false);
+    void GameOver(LossCause cause = LossCause::Unspecified, const std::string& takerName = {},
+                  bool takerIsKeeper = false) override;
     /// Sets the alpha; switches touch catching off at exactly 0 and on at exactly 1.
     static void SetAlpha(engine::Graphic* graphic, float alpha);
 

@@ -11,7 +11,7 @@
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
 #include "engine/scene/TypeRegistry.h"
-#include "game/flow/ClearScreen.h"
+#include "game/flow/ResultScreens.h"
 
 namespace engine {
 class Graphic;

@@ -23,6 +23,12 @@ struct Waypoint {
     static void Reflect(StructBuilder<Waypoint>& b) { b.Field("point", &Waypoint::point).Field("wait", &Waypoint::wait); }
 };
 
+// A base that components share without being a registered type of its own.
+class Follower : public Component {
+public:
+    virtual void Follow() = 0;
+};
+
 class Walker : public Component {
 public:
     enum class Mode : int { None = -1, Walk = 0, Run = 1 };
@@ -33,6 +39,7 @@ public:
     std::vector<Waypoint> m_points;
     Ref<Transform> m_target;
     Ref<Walker> m_partner;
+    Ref<Follower> m_follower;
     std::vector<Ref<SceneObject>> m_friends;
     int m_count = 1;
     uint8_t m_level = 0;
@@ -47,6 +54,7 @@ public:
             .Field("m_points", &Walker::m_points)
             .Field("m_target", &Walker::m_target)
             .Field("m_partner", &Walker::m_partner)
+            .Field("m_follower", &Walker::m_follower)
             .Field("m_friends", &Walker::m_friends)
             .Field("m_count", &Walker::m_count, 0, 100)
             .Field("m_level", &Walker::m_level);
@@ -129,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "reference \"A/Missing\" names no object"},
         BadCase{"ReferenceWithoutComponent", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_partner": "B"}]}, {"name": "B"}]})",
                 "reference \"B\" has no Walker component"},
+        BadCase{"ReferenceWithoutTheSharedBase", R"({"objects": [{"name": "A", "components": [{"type": "Walker", "m_follower": "B"}]}, {"name": "B"}]})",
+                "reference \"B\" has no Follower component"},
         BadCase{"UnknownLayer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "expected a layer name or number 0..31"},
         BadCase{"LayerNumberOutOfRange", R"({"objects": [{"name": "A", "layer": 40}]})", "field \"layer\": expected a layer"},
         // Values of the wrong JSON type, or numbers the field's type cannot hold.
