@@ -1,7 +1,8 @@
 // PlayContext: what the ball, the camera and the aim line need from the game above them.
 //
-// The folders of game/ depend one way: flow → characters → ball → hud (each may use the ones to
-// its right, never one to its left; the cues and the play gate at the top of game/ serve all).
+// The folders of game/ depend one way: shell → flow → characters → ball → hud (each may use the
+// ones to its right, never one to its left; the cues and the play gate at the top of game/ serve
+// all, and the game's type registration at the top uses every folder).
 // So this folder does not reach up into the game manager or the player manager: it asks and
 // reports through the two interfaces here, which they implement and register for their lifetime.
 // Both are looked up when used; with none registered, Current() is nullptr.
