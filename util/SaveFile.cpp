@@ -2,6 +2,7 @@
 
 #include "engine/platform/PersistentStorage.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/scene/ProjectSettings.h"
@@ -157,21 +159,36 @@ std::string SaveFile::CheckKey(std::string_view key) {
 SaveLoadResult SaveFile::Read(const std::string& path, std::string_view key, SaveEntries& out) {
     out.clear();
     if (IsSymlink(path)) return Fail(SaveLoadStatus::Unreadable, LinkRefusal(path));
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (!fs::exists(st)) return Fail(SaveLoadStatus::Missing, path + ": no such file");
-    if (!fs::is_regular_file(st)) return Fail(SaveLoadStatus::Unreadable, path + ": not a regular file");
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return Fail(SaveLoadStatus::Unreadable, path + ": " + ec.message());
+    // The size is taken from the opened file and the bytes read from that same file: a writer may
+    // rename a new save over the path at any moment, and measuring one file and reading another
+    // would make a sound save look damaged (and be put aside).
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);  // a FIFO is refused, not waited on
+    if (fd < 0) {
+        const int why = errno;
+        if (why == ENOENT) return Fail(SaveLoadStatus::Missing, path + ": no such file");
+        if (why == ELOOP) return Fail(SaveLoadStatus::Unreadable, LinkRefusal(path));
+        return Fail(SaveLoadStatus::Unreadable, path + ": " + std::strerror(why));
+    }
+    struct FileCloser {
+        int fd;
+        ~FileCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return Fail(SaveLoadStatus::Unreadable, path + ": " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return Fail(SaveLoadStatus::Unreadable, path + ": not a regular file");
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > static_cast<std::uintmax_t>(MAX_FILE_SIZE))
         return Fail(SaveLoadStatus::Damaged, path + ": " + std::to_string(size) + " bytes, far larger than a save file");
     if (size < 8) return Fail(SaveLoadStatus::Damaged, path + ": " + std::to_string(size) + " bytes, shorter than the two length fields");
 
     std::vector<char> data(static_cast<size_t>(size));
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return Fail(SaveLoadStatus::Unreadable, path + ": " + std::strerror(errno));
-    const size_t got = std::fread(data.data(), 1, data.size(), f);
-    std::fclose(f);
+    size_t got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
     if (got != data.size()) return Fail(SaveLoadStatus::Unreadable, path + ": read " + std::to_string(got) + " of " + std::to_string(size) + " bytes");
 
     const auto total = static_cast<std::int64_t>(size);

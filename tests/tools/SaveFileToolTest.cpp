@@ -113,13 +113,28 @@ TEST_F(SaveFileToolTest, ConcurrentEditsTakeTurnsAndEachSuccessIsInTheFile) {
         }
         children.push_back(pid);
     }
+    // Meanwhile the file is read as the game reads it at start, without the lock: every read finds
+    // a whole save (the one before or after some writer's turn), never a damaged one.
     SaveEntries expected = FileEntries();
-    for (int i = 0; i < WRITERS; ++i) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(children[static_cast<size_t>(i)], &status, 0), children[static_cast<size_t>(i)]);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "writer " << i;
-        expected.emplace("w" + std::to_string(i), std::to_string(i));
+    std::vector<bool> exited(WRITERS, false);
+    int running = WRITERS, reads = 0;
+    while (running > 0) {
+        SaveEntries seen;
+        const auto read = SaveFile::Read(m_save, TEST_KEY, seen);
+        ASSERT_TRUE(read.ok()) << "read " << reads << " while writers ran: " << read.detail;
+        ++reads;
+        for (int i = 0; i < WRITERS; ++i) {
+            if (exited[static_cast<size_t>(i)]) continue;
+            int status = 0;
+            const pid_t done = ::waitpid(children[static_cast<size_t>(i)], &status, WNOHANG);
+            ASSERT_GE(done, 0);
+            if (done == 0) continue;
+            exited[static_cast<size_t>(i)] = true;
+            --running;
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "writer " << i;
+            expected.emplace("w" + std::to_string(i), std::to_string(i));
+        }
     }
     EXPECT_EQ(FileEntries(), expected) << "no writer's entry is lost to another's rewrite";
 }
