@@ -138,19 +138,16 @@ MeshPtr BuildCapsule() {
 }
 
 MeshPtr BuildPlane() {
+    // Two triangles: light is worked out per vertex from a directional light, the same at every
+    // point of a flat face, so inner vertices add nothing to the picture, while a software
+    // rasterizer fills a few big triangles far faster than many small ones.
     Mesh m;
-    const int cells = 10;
-    for (int z = 0; z <= cells; ++z)
-        for (int x = 0; x <= cells; ++x)
-            AddVertex(m, {-5.0f + x, 0, -5.0f + z}, Vector3::Up(),
-                      {static_cast<float>(x) / cells, static_cast<float>(z) / cells});
-    for (int z = 0; z < cells; ++z)
-        for (int x = 0; x < cells; ++x) {
-            uint32_t i0 = static_cast<uint32_t>(z * (cells + 1) + x), i1 = i0 + 1;
-            uint32_t i2 = i0 + static_cast<uint32_t>(cells + 1), i3 = i2 + 1;
-            AddTriangle(m, i0, i1, i3);
-            AddTriangle(m, i0, i3, i2);
-        }
+    AddVertex(m, {-5, 0, -5}, Vector3::Up(), {0, 0});
+    AddVertex(m, {5, 0, -5}, Vector3::Up(), {1, 0});
+    AddVertex(m, {-5, 0, 5}, Vector3::Up(), {0, 1});
+    AddVertex(m, {5, 0, 5}, Vector3::Up(), {1, 1});
+    AddTriangle(m, 0, 1, 3);
+    AddTriangle(m, 0, 3, 2);
     return Finish(std::move(m), "Plane");
 }
 

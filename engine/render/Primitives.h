@@ -1,6 +1,6 @@
 // Primitives: built-in meshes, shared (copy one before changing it). Sizes as a unit cube:
 // Cube 1×1×1, Sphere diameter 1, Capsule 1 wide and 2 tall, Cylinder 1 wide and 2 tall (axis y),
-// Plane 10×10 on x-z facing up, Quad 1×1 on x-y facing -z (toward a camera looking along +z).
+// Plane 10×10 on x-z facing up (two triangles), Quad 1×1 on x-y facing -z (toward a camera looking along +z).
 // All centred on the origin, with normals and texture coordinates.
 #pragma once
 
