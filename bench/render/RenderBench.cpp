@@ -1,7 +1,9 @@
 // The game drawn at 720 x 1280 on a stage (3D scene, UI canvases, GUI), each frame finished with
 // glFinish, against the floor of the same GL: a bare clear of the same framebuffer, finished the
 // same way. Both run in one process and one context, interleaved frame by frame so that drift in
-// the machine's speed touches both alike. Counters: the ratio (vsClear), both times, draw calls,
+// the machine's speed touches both alike. Counters: the ratio (vsClear), both times, the part of
+// the frame spent issuing it (game update, vertex work and binning on the calling thread, before
+// the wait for the pixels: what more drawing threads cannot shorten), draw calls,
 // triangles and heap allocations per rendered frame, and the same ratio in processor time of the
 // whole process (cpuVsClear: the software GL's threads included), which a busy machine disturbs
 // less than the wall-clock one.
@@ -39,7 +41,7 @@ struct RenderedGame {
     bool started = false;
 
     static engine::HostConfig Config() {
-        engine::HostConfig config = engine::HostConfig::Program(STRIKE_CONTENT_DIR, engine::HostConfig::Screen::Headless);
+        engine::HostConfig config = engine::HostConfig::Program(getenv("X_CONTENT") ? getenv("X_CONTENT") : STRIKE_CONTENT_DIR, engine::HostConfig::Screen::Headless);
         config.offscreenGl = true;
         config.dataFolder = (std::filesystem::temp_directory_path() / "strikeline_bench_render").string();
         return config;
@@ -61,9 +63,12 @@ struct RenderedGame {
         host.scenes().LoadSceneNow("Game", false);
     }
 
-    void RenderedFrame() {
+    /// One frame of the game, finished; returns when its GL calls were all made (before the wait).
+    Clock::time_point RenderedFrame() {
         host.engine().Frame(1.0f / 60.0f);
+        const Clock::time_point issued = Clock::now();
         glFinish();
+        return issued;
     }
     /// The floor: what any frame of this size costs at least on this GL.
     static void ClearFrame() {
@@ -99,7 +104,7 @@ void BM_StageFrame720x1280(benchmark::State& state) {
     // Set-up and fade-in: shaders compiled, meshes uploaded, buffers grown, batches formed.
     for (int i = 0; i < 240; ++i) game.RenderedFrame();
 
-    double rendered = 0, floor = 0, renderedCpu = 0, floorCpu = 0;
+    double rendered = 0, issuing = 0, floor = 0, renderedCpu = 0, floorCpu = 0;
     int64_t frames = 0;
     uint64_t allocations = 0;
     for (auto _ : state) {
@@ -107,7 +112,7 @@ void BM_StageFrame720x1280(benchmark::State& state) {
         auto t0 = Clock::now();
         {
             strike::bench::AllocationScope frame;
-            game.RenderedFrame();
+            issuing += Seconds(t0, game.RenderedFrame());
             allocations += frame.count();
         }
         auto t1 = Clock::now();
@@ -125,6 +130,7 @@ void BM_StageFrame720x1280(benchmark::State& state) {
     const engine::Renderer* renderer = engine::Renderer::Current();
     const auto n = static_cast<double>(frames);
     state.counters["ms/frame"] = rendered / n * 1000.0;
+    state.counters["issue_ms"] = issuing / n * 1000.0;
     state.counters["clear_ms"] = floor / n * 1000.0;
     state.counters["vsClear"] = floor > 0 ? rendered / floor : 0.0;
     state.counters["cpu_ms"] = renderedCpu / n * 1000.0;
