@@ -1,3 +1,4 @@
+#include "engine/render/BandedPlane.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -15,6 +16,7 @@ void RegisterRenderTypes() {
     r.Register<RenderSettingsComponent>("RenderSettings");
     r.Register<MeshFilter>("MeshFilter");
     r.Register<MeshRenderer>("MeshRenderer");
+    r.Register<BandedPlane>("BandedPlane");
     r.Register<LineRenderer>("LineRenderer");
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<SpriteRenderer>("SpriteRenderer");

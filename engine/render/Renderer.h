@@ -68,7 +68,7 @@ bool ReadPixels(std::vector<uint8_t>& rgbaTopDown, int& width, int& height);
 }  // namespace Screenshot
 
 /// Registers the render module's component types (Camera, Light, RenderSettings, MeshFilter,
-/// MeshRenderer, LineRenderer, ParticleSystem, SpriteRenderer) with the type registry.
+/// MeshRenderer, BandedPlane, LineRenderer, ParticleSystem, SpriteRenderer) with the type registry.
 void RegisterRenderTypes();
 
 }  // namespace engine

@@ -63,11 +63,11 @@ TEST_F(Materials, ShaderDefaultsAnswerForUnsetProperties) {
 }
 
 TEST_F(Materials, MaterialFilesLoadAndBadOnesAreReportedByFileAndField) {
-    MaterialPtr pitch = Material::Load("Pitch");
-    ASSERT_TRUE(pitch);
-    EXPECT_EQ(pitch->shader(), Shader::Find("Standard"));
-    EXPECT_NE(pitch->mainTexture(), nullptr);
-    EXPECT_EQ(Material::Load("Pitch"), pitch);  // cached and shared
+    MaterialPtr ball = Material::Load("Ball");
+    ASSERT_TRUE(ball);
+    EXPECT_EQ(ball->shader(), Shader::Find("Standard"));
+    EXPECT_NE(ball->mainTexture(), nullptr);
+    EXPECT_EQ(Material::Load("Ball"), ball);  // cached and shared
 
     std::string dir = strike::test::TempPath("material_content");
     std::filesystem::create_directories(dir + "/materials");
