@@ -118,7 +118,7 @@ void Engine::MarkSurviveLoads(SceneObject* object) {
 }
 
 SceneObject* Engine::CreateObject(std::string name, Scene* scene) {
-    assert(!m_flushing && "an object was created while destroyed objects are removed (OnObjectDestroyed?)");
+    assert(!m_flushing && "an object was created while destroyed objects are freed (in a destructor?)");
     if (!scene) scene = m_activeScene;
     ++m_objectsCreated;
     m_objects.push_back(std::make_unique<SceneObject>(*this, std::move(name), scene));
@@ -232,10 +232,6 @@ void Engine::NotifyQuit() {
     ForEachActive(m_components, [](Component* c) { c->OnQuit(); });
 }
 
-void Engine::DestroyObjectNow(SceneObject* object) {
-    for (Subsystem* s : m_subsystems) s->OnObjectDestroyed(object);
-}
-
 void Engine::FlushDestroyed() {
     if (insidePass()) return;  // the end of the frame removes them, once nothing iterates
     // Destroying may request more destruction (OnDestroy of one component destroying another);
@@ -251,11 +247,6 @@ void Engine::FlushDestroyed() {
             if (c->m_created) c->OnDestroy();
             m_tasks.StopAll(c);
         }
-        // Objects whose destruction was requested.
-        m_flushing = true;
-        for (auto& o : m_objects)
-            if (o->m_destroyed) DestroyObjectNow(o.get());
-        m_flushing = false;
         // Drop the component entries, then release memory.
         auto gone = [](Component* c) { return c->m_destroyed; };
         for (std::vector<Component*>* list : {&m_components, &m_updateHooks, &m_afterUpdateHooks, &m_guiHooks})
@@ -289,9 +280,11 @@ void Engine::FlushDestroyed() {
         // Free them newest first: the heap hands memory back most cheaply in the reverse of the
         // order it gave it out (a scene's objects sit together at the top of the heap), then
         // close the gaps in one pass.
+        m_flushing = true;
         for (size_t i = m_objects.size(); i-- > 0;)
             if (m_objects[i]->m_destroyed) m_objects[i].reset();
         m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), nullptr), m_objects.end());
+        m_flushing = false;
     }
 }
 

@@ -64,8 +64,6 @@ public:
     virtual void Animate() {}
     virtual void Render() {}
     virtual void AdvanceAsync() {}
-    /// Called before an object's memory is released (its components are still there).
-    virtual void OnObjectDestroyed(SceneObject* /*object*/) {}
     /// Called when the application loses or regains focus, or quits.
     virtual void OnFocus(bool /*hasFocus*/) {}
 };
@@ -167,7 +165,6 @@ private:
         PassScope& operator=(const PassScope&) = delete;
         Engine& engine;
     };
-    void DestroyObjectNow(SceneObject* object);
 
     std::unique_ptr<EngineServices> m_services;
     Clock m_clock;
@@ -191,7 +188,7 @@ private:
     bool m_quitRequested = false;
     bool m_insideFrame = false;
     int m_passDepth = 0;
-    bool m_flushing = false;  // m_objects is iterated by FlushDestroyed; creating objects then is a fault
+    bool m_flushing = false;  // FlushDestroyed is freeing objects; creating one then is a fault
     Engine* m_previous = nullptr;
 };
 

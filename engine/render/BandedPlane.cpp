@@ -21,8 +21,7 @@ MeshPtr BandedPlane::Build(const std::vector<Color>& column) {
     auto filtered = [&](double v) {
         const double t = v * n - 0.5, j0 = std::floor(t);
         const float f = static_cast<float>(t - j0);
-        const Color a = texel(static_cast<int>(j0)), b = texel(static_cast<int>(j0) + 1);
-        return Color{a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
+        return Color::Lerp(texel(static_cast<int>(j0)), texel(static_cast<int>(j0) + 1), f);
     };
     auto addRow = [&](double v) {
         const float z = static_cast<float>(-5.0 + 10.0 * v);

@@ -1,29 +1,11 @@
 #include "game/ball/PlayContext.h"
 
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "game/ball/Registration.h"
 
 namespace {
 
-// A registration: the implementation and a weak handle to the component that owns it, so that a
-// destroyed owner reads as no registration.
-template <class Interface>
-struct Slot {
-    engine::Ref<engine::Component> owner;
-    Interface* impl = nullptr;
-
-    Interface* get() const { return owner.get() ? impl : nullptr; }
-    void Set(engine::Component* o, Interface* i) {
-        owner = o;
-        impl = o ? i : nullptr;
-    }
-    void Clear(const engine::Component* o) {
-        if (owner.get() == o) Set(nullptr, nullptr);
-    }
-};
-
-Slot<MatchState> g_match;
-Slot<AttackingSide> g_attackers;
+Registration<MatchState> g_match;
+Registration<AttackingSide> g_attackers;
 
 }  // namespace
 

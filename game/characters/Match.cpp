@@ -1,14 +1,12 @@
 #include "game/characters/Match.h"
 
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "game/ball/Registration.h"
 
 namespace {
-engine::Ref<engine::Component> g_owner;  // weak: a destroyed owner reads as no match
-Match* g_match = nullptr;
+Registration<Match> g_match;
 }  // namespace
 
-Match* Match::Current() { return g_owner.get() ? g_match : nullptr; }
+Match* Match::Current() { return g_match.get(); }
 
 bool Match::IsInput3TestMode() {
     const Match* match = Current();
@@ -16,15 +14,11 @@ bool Match::IsInput3TestMode() {
 }
 
 void Match::Register(engine::Component* owner, Match* match) {
-    g_owner = owner;
-    g_match = owner ? match : nullptr;
+    g_match.Set(owner, match);
     MatchState::Register(owner, match);
 }
 
 void Match::Unregister(const engine::Component* owner) {
-    if (g_owner.get() == owner) {
-        g_owner.Reset();
-        g_match = nullptr;
-    }
+    g_match.Clear(owner);
     MatchState::Unregister(owner);
 }
