@@ -23,6 +23,7 @@
 #include "engine/scene/SceneManager.h"
 #include "frame/InitializeSystem.h"
 #include "game/flow/GameData.h"
+#include "game/flow/GameManager.h"
 #include "game/shell/ShellFeedback.h"
 #include "game/shell/ShellStart.h"
 #include "game/flow/StageLoader.h"
@@ -45,7 +46,7 @@ std::string App::Usage() {
            "  --scene NAME           scene to open (default: the game with --stage, --input-mode or\n"
            "                         --autoplay, else the project's first scene)\n"
            "  --screenshot F:PATH    write a PNG of frame F (1-based) to PATH; repeatable; works headless\n"
-           "  --size WxH             headless screen size in pixels (default 720x1280)\n"
+           "  --size WxH             screen size in pixels (default 720x1280; a window is fitted to the desktop)\n"
            "  --content DIR          content folder (default: found next to the executable)\n"
            "  --script FILE          timed pointer and touch input (JSON; pixels from the top left)\n"
            "  --autoplay             a simple player aims at the next team-mate, then at the goal\n"
@@ -55,7 +56,8 @@ std::string App::Usage() {
            "  --events FILE|-        write the game's moments as JSON lines (\"-\": standard output)\n"
            "  --record-script FILE   write the run's pointer input as a script for --script\n"
            "  --mute                 no sound (headless runs are always silent)\n"
-           "  --mark-first-frame     print \"first frame shown\" on standard output once it is shown\n"
+           "  --mark-first-frame     print \"first frame shown\" on standard output once it is shown, and\n"
+           "                         \"first stage frame shown\" once a frame of a set-up stage is shown\n"
            "Exit codes: 0 success, 1 start-up failed (no window or GL context, content, first scene or\n"
            "scene not loadable), 2 bad command line (or a stage the content does not have), 3 a\n"
            "screenshot could not be taken or written, or its frame was never reached, 4 the input\n"
@@ -386,6 +388,14 @@ bool App::Step() {
             std::fflush(stdout);
         }
         OpenSound();
+    }
+    if (m_options.markFirstFrame && !m_stageShown) {
+        GameManager* game = GameManager::instance();
+        m_stageShown = game && game->isPlayingGame();
+        if (m_stageShown) {
+            std::fputs("first stage frame shown\n", stdout);
+            std::fflush(stdout);
+        }
     }
     // Headless runs are checks: content that fails to load mid-play ends them (the loader has
     // logged what failed). A window keeps playing what did load.

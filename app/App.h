@@ -38,7 +38,7 @@ struct AppOptions {
     std::string scene;           ///< empty: the project's first scene
     std::string contentDir;      ///< empty: found next to the executable
     std::vector<std::pair<int, std::string>> screenshots;  ///< frame number (1-based) and PNG path
-    int width = 720;             ///< headless screen size
+    int width = 720;             ///< headless screen size; a window's before it is fitted to the desktop
     int height = 1280;
     std::string script;          ///< JSON file of timed pointer and touch input
     bool autoplay = false;       ///< a simple player aims and kicks
@@ -124,6 +124,7 @@ private:
     AutoPlayer m_autoplayer;
     int m_frameLimit = -1;  ///< -1: until quit
     int m_frame = 0;        ///< frames run so far (the one running, inside a frame)
+    bool m_stageShown = false;  ///< a frame of a set-up stage was shown (for --mark-first-frame)
     bool m_over = false;
     bool m_hidden = false;
     bool m_contentFailed = false;  ///< headless: content failed to load during play

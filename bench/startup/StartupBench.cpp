@@ -1,8 +1,11 @@
 // Start-up: from launching a process to its first frame shown in a window, for the game and for a
-// bare process that only opens an SDL window with a GL ES 3.0 context, clears and presents (the
-// floor). Each process prints a line once its first frame is shown; the time runs from the launch
-// to that line. Launches alternate between the two, so a change in the machine's load meets both.
-// Needs a display (a real one or a virtual frame buffer); prints the medians and their ratio.
+// bare process that only opens an SDL window with a GL ES 3.0 context the way the game does (EGL,
+// the same buffers), clears and presents (the floor). Two game runs: to its first frame (the logo)
+// and to the first frame of a stage set up (straight into stage 0, as `--stage` starts). Each
+// process prints a line once that frame is shown; the time runs from the launch to that line.
+// Launches alternate between the bare window and the game, so a change in the machine's load meets
+// both. Needs a display (a real one or a virtual frame buffer); prints min, median and max of both
+// and the ratio of the medians.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -11,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,14 +29,21 @@ extern char** environ;
 namespace {
 
 constexpr const char* MARK = "first frame shown";
+
+constexpr const char* STAGE_MARK = "first stage frame shown";
 std::string g_self;
 
-// The floor: a window, a GL ES 3.0 context, one cleared frame presented.
+// The floor: a window, a GL ES 3.0 context over EGL with the game's buffers, one cleared frame
+// presented.
 int BareWindow() {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 720, 1280,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window) return 1;
@@ -49,8 +60,9 @@ int BareWindow() {
     return 0;
 }
 
-// Seconds from launch to the mark on the child's standard output; negative when it never came.
-double LaunchToMark(const std::vector<std::string>& args) {
+// Seconds from launch to `mark` on the child's standard output; negative when it never came. A
+// child still running once its mark is seen is stopped.
+double LaunchToMark(const std::vector<std::string>& args, const char* mark) {
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -70,8 +82,9 @@ double LaunchToMark(const std::vector<std::string>& args) {
         FILE* in = fdopen(out[0], "r");
         char line[512];
         while (in && std::fgets(line, sizeof line, in))
-            if (std::strncmp(line, MARK, std::strlen(MARK)) == 0) {
+            if (std::strncmp(line, mark, std::strlen(mark)) == 0) {
                 seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                kill(pid, SIGTERM);
                 break;
             }
         if (in) std::fclose(in);
@@ -83,19 +96,25 @@ double LaunchToMark(const std::vector<std::string>& args) {
     return seconds;
 }
 
-double Median(std::vector<double> v) {
+struct Spread {
+    double min, median, max;
+};
+Spread Of(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return {v.front(), v[v.size() / 2], v.back()};
 }
 
-void BM_StartToFirstFrameVsBareWindow(benchmark::State& state) {
+// Argument 0: to the game's first frame (the logo); 1: to the first frame of stage 0 set up.
+void BM_StartVsBareWindow(benchmark::State& state) {
+    const bool toStage = state.range(0) == 1;
     const std::string data = (std::filesystem::temp_directory_path() / "strikeline_startup_bench").string();
     const std::vector<std::string> bare = {g_self, "--bare-window"};
-    const std::vector<std::string> game = {STRIKELINE_BINARY, "--content", STRIKE_CONTENT_DIR, "--data-dir", data,
-                                           "--frames", "1", "--mark-first-frame"};
+    std::vector<std::string> game = {STRIKELINE_BINARY, "--content", STRIKE_CONTENT_DIR, "--data-dir", data, "--mark-first-frame"};
+    if (toStage) game.insert(game.end(), {"--stage", "0", "--mute"});
+    else game.insert(game.end(), {"--frames", "1"});
     std::vector<double> bareTimes, gameTimes;
     for (auto _ : state) {
-        const double b = LaunchToMark(bare), g = LaunchToMark(game);
+        const double b = LaunchToMark(bare, MARK), g = LaunchToMark(game, toStage ? STAGE_MARK : MARK);
         if (b < 0 || g < 0) {
             state.SkipWithError("a process showed no frame (is there a display?)");
             return;
@@ -104,14 +123,16 @@ void BM_StartToFirstFrameVsBareWindow(benchmark::State& state) {
         gameTimes.push_back(g);
         state.SetIterationTime(g);
     }
-    const double bareMedian = Median(bareTimes), gameMedian = Median(gameTimes);
-    state.counters["game_ms"] = gameMedian * 1e3;
-    state.counters["bare_window_ms"] = bareMedian * 1e3;
-    state.counters["ratio"] = gameMedian / bareMedian;
-    std::printf("start to first frame (medians of %zu): game %.1f ms, bare window %.1f ms, ratio %.2fx (target <= 1.5x)\n",
-                gameTimes.size(), gameMedian * 1e3, bareMedian * 1e3, gameMedian / bareMedian);
+    const Spread b = Of(bareTimes), g = Of(gameTimes);
+    state.counters["game_ms"] = g.median * 1e3;
+    state.counters["bare_window_ms"] = b.median * 1e3;
+    state.counters["ratio"] = g.median / b.median;
+    std::printf("start to %s (min/median/max of %zu): game %.1f/%.1f/%.1f ms, bare EGL window %.1f/%.1f/%.1f ms, "
+                "ratio of medians %.2fx\n",
+                toStage ? "the first frame of a stage" : "the first frame", gameTimes.size(), g.min * 1e3, g.median * 1e3,
+                g.max * 1e3, b.min * 1e3, b.median * 1e3, b.max * 1e3, g.median / b.median);
 }
-BENCHMARK(BM_StartToFirstFrameVsBareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_StartVsBareWindow)->ArgName("toStage")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 

@@ -94,7 +94,10 @@ bool Host::Start(std::string& error) {
         }
         device = m_headless.get();
     } else if (m_config.screen == HostConfig::Screen::Window) {
-        m_window = std::make_unique<SdlDevice>(*m_engine);
+        SdlDevice::Options options;
+        options.referenceWidth = static_cast<int>(m_config.screenSize.x);
+        options.referenceHeight = static_cast<int>(m_config.screenSize.y);
+        m_window = std::make_unique<SdlDevice>(*m_engine, options);
         if (!m_window->ok()) {
             error = m_window->error();
             return false;

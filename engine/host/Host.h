@@ -39,7 +39,7 @@ struct HostConfig {
     std::string contentRoot;       ///< folder holding project.json
     bool readProjectFile = true;   ///< false: empty settings and only the built-in layer name
     Screen screen = Screen::Headless;
-    Vector2 screenSize{720, 1280}; ///< headless screen, pixels
+    Vector2 screenSize{720, 1280}; ///< headless screen, or the window's size before it is fitted to the desktop, pixels
     bool offscreenGl = false;      ///< headless: an offscreen GL context of the screen size, made current
     bool physics = true;
     bool animation = true;
