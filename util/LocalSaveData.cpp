@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <filesystem>
+#include <limits>
+#include <vector>
 #include <system_error>
 
 #include "engine/core/Engine.h"
@@ -63,7 +65,9 @@ void LocalSaveData::Load() {
     SaveEntries loaded;
     const SaveLoadResult result = SaveFile::Read(m_path, SaveFile::ConfiguredKey(), loaded);
     if (result.status == SaveLoadStatus::Missing) {
-        Reset();
+        // Written at once, but merged like any save: another process starting at the same time may
+        // have written the file in the meantime.
+        Save();
         m_isFirstOpen = true;
         return;
     }
@@ -75,31 +79,34 @@ void LocalSaveData::Load() {
     if (!result.ok()) {
         // The store keeps only the data-version entry and stays marked changed; the unreadable
         // file is moved aside first, so the next save point cannot destroy what it holds.
-        KeepUnreadableFileAside(result.detail);
+        KeepFileAside(SaveFile::BadPath(m_path), result.detail);
+        return;
+    }
+    auto version = loaded.find(DATA_VERSION_KEY);
+    if (version == loaded.end() || version->second != DATA_VERSION_VALUE) {
+        // No layout but this one has existed: a file of another version is kept whole for a game
+        // that knows it, never erased.
+        const std::string found = version == loaded.end() ? "no data version" : "data version \"" + version->second + "\"";
+        if (KeepFileAside(SaveFile::OldVersionPath(m_path), "it holds " + found + ", this game keeps " + DATA_VERSION_VALUE)) Save();
         return;
     }
     m_dataBox = std::move(loaded);
-    auto version = m_dataBox.find(DATA_VERSION_KEY);
-    if (version == m_dataBox.end() || version->second != DATA_VERSION_VALUE) {
-        Reset();
-        return;
-    }
     // Still marked changed from the data-version entry: the first save point rewrites the file
-    // with a new IV.
+    // with a new IV (and an integrity trailer, should the file have had none).
     m_update = true;
 }
 
-void LocalSaveData::KeepUnreadableFileAside(const std::string& why) {
+bool LocalSaveData::KeepFileAside(const std::string& to, const std::string& why) {
     std::string error;
-    if (SaveFile::KeepAside(m_path, error)) {
-        m_unreadableFileInPlace = false;
-        engine::Log::Warning("LocalSaveData: cannot load the save file (" + why + "); kept it as " +
-                             SaveFile::BadPath(m_path) + " and starting empty");
-        return;
+    if (SaveFile::MoveAside(m_path, to, error)) {
+        m_pendingAside.clear();
+        engine::Log::Warning("LocalSaveData: cannot load the save file (" + why + "); kept it as " + to + " and starting empty");
+        return true;
     }
-    m_unreadableFileInPlace = true;
+    m_pendingAside = to;
     engine::Log::Error("LocalSaveData: cannot load the save file (" + why + ") and cannot keep it aside (" + error +
                        "); the store will not overwrite it");
+    return false;
 }
 
 void LocalSaveData::SetString(const std::string& key, const std::string& value) {
@@ -114,6 +121,11 @@ void LocalSaveData::SetString(const std::string& key, const std::string& value) 
         return;
     }
     m_dataBox.insert_or_assign(key, value);
+    MarkChanged(key);
+}
+
+void LocalSaveData::MarkChanged(const std::string& key) {
+    if (!m_replaceFile) m_changedKeys.insert(key);
     m_update = true;
 }
 
@@ -144,11 +156,13 @@ float LocalSaveData::GetFloat(const std::string& key, float defaultValue) const 
 bool LocalSaveData::HasKey(const std::string& key) const { return m_dataBox.count(key) != 0; }
 
 void LocalSaveData::DeleteKey(const std::string& key) {
-    if (m_dataBox.erase(key) != 0) m_update = true;
+    if (m_dataBox.erase(key) != 0) MarkChanged(key);
 }
 
 void LocalSaveData::DeleteAll() {
     m_dataBox.clear();
+    m_changedKeys.clear();
+    m_replaceFile = true;
     m_update = true;
 }
 
@@ -160,21 +174,80 @@ void LocalSaveData::Reset() {
 
 void LocalSaveData::Save() {
     if (m_inert || !m_update) return;
+    m_framesSinceTry = 0;
+    const auto fail = [this](const std::string& what) {
+        // One warning per run of failures: the retries in between stay quiet.
+        if (!m_retryPending) engine::Log::Warning("LocalSaveData: " + what);
+        m_retryPending = true;
+    };
+    SaveFileLock lock(m_path);
+    if (!lock.ok()) return fail("the save waits for the save file's lock and will be retried: " + lock.error());
     std::string error;
-    if (m_unreadableFileInPlace) {
-        // Another try at moving the unreadable file aside; the save waits until it succeeds.
-        if (!SaveFile::KeepAside(m_path, error)) {
-            engine::Log::Warning("LocalSaveData: the save waits: the unreadable save file is still in place: " + error);
+    if (!m_pendingAside.empty()) {
+        // Another try at moving the file that could not be loaded aside; the save waits until it succeeds.
+        if (!SaveFile::MoveAside(m_path, m_pendingAside, error))
+            return fail("the save waits: the save file that could not be loaded is still in place: " + error);
+        engine::Log::Warning("LocalSaveData: kept the save file that could not be loaded as " + m_pendingAside);
+        m_pendingAside.clear();
+    }
+    SaveEntries merged;
+    if (!MergeWithFile(merged)) return fail("the save waits: the save file changed into one that cannot be loaded");
+    if (!SaveFile::Write(m_path, SaveFile::ConfiguredKey(), merged, error))
+        return fail("the save failed and will be retried: " + error);
+    m_dataBox = std::move(merged);
+    m_changedKeys.clear();
+    m_replaceFile = false;
+    m_update = false;
+    m_retryPending = false;
+}
+
+namespace {
+
+std::vector<std::pair<std::string, LocalSaveData::MergeRule>>& MergeRules() {
+    static std::vector<std::pair<std::string, LocalSaveData::MergeRule>> rules;
+    return rules;
+}
+
+LocalSaveData::MergeRule RuleFor(const std::string& key) {
+    for (const auto& [prefix, rule] : MergeRules())
+        if (key.starts_with(prefix)) return rule;
+    return LocalSaveData::MergeRule::Newer;
+}
+
+}  // namespace
+
+void LocalSaveData::SetMergeRule(const std::string& prefix, MergeRule rule) {
+    for (auto& [known, existing] : MergeRules())
+        if (known == prefix) {
+            existing = rule;
             return;
         }
-        m_unreadableFileInPlace = false;
-        engine::Log::Warning("LocalSaveData: kept the unreadable save file as " + SaveFile::BadPath(m_path));
+    MergeRules().emplace_back(prefix, rule);
+}
+
+bool LocalSaveData::MergeWithFile(SaveEntries& merged) {
+    merged = m_dataBox;
+    if (m_replaceFile) return true;
+    SaveEntries onDisk;
+    const SaveLoadResult result = SaveFile::Read(m_path, SaveFile::ConfiguredKey(), onDisk);
+    if (result.status == SaveLoadStatus::Missing || result.status == SaveLoadStatus::NoKey) return true;
+    if (!result.ok()) return KeepFileAside(SaveFile::BadPath(m_path), result.detail);
+    if (auto version = onDisk.find(DATA_VERSION_KEY); version == onDisk.end() || version->second != DATA_VERSION_VALUE)
+        return KeepFileAside(SaveFile::OldVersionPath(m_path), "another process wrote another data version");
+    merged = onDisk;
+    for (const std::string& key : m_changedKeys) {
+        if (auto mine = m_dataBox.find(key); mine != m_dataBox.end()) merged.insert_or_assign(key, mine->second);
+        else merged.erase(key);
     }
-    if (!SaveFile::Write(m_path, SaveFile::ConfiguredKey(), m_dataBox, error)) {
-        engine::Log::Warning("LocalSaveData: the save failed and will be retried at the next save point: " + error);
-        return;
-    }
-    m_update = false;
+    constexpr int NOT_A_NUMBER = std::numeric_limits<int>::min();
+    const auto number = [](const SaveEntries& entries, const std::string& key) {
+        auto it = entries.find(key);
+        return it == entries.end() ? NOT_A_NUMBER : Utils::ParseInt(it->second, NOT_A_NUMBER);
+    };
+    for (const SaveEntries* side : {&m_dataBox, &onDisk})
+        for (const auto& [key, value] : *side)
+            if (RuleFor(key) == MergeRule::Larger && number(*side, key) > number(merged, key)) merged.insert_or_assign(key, value);
+    return true;
 }
 
 void LocalSaveData::DeleteFile() {
@@ -191,6 +264,10 @@ void LocalSaveData::OnFocus(bool hasFocus) {
 void LocalSaveData::OnQuit() { Save(); }
 
 void LocalSaveData::OnDestroy() { Save(); }
+
+void LocalSaveData::OnUpdate() {
+    if (m_retryPending && ++m_framesSinceTry >= RETRY_FRAMES) Save();
+}
 
 bool LocalSaveData::EncryptAesBase64(std::string_view text, std::string& iv, std::string& base64) {
     return SaveCrypto::EncryptAesBase64(SaveFile::ConfiguredKey(), text, iv, base64);

@@ -5,12 +5,21 @@
 // map back at the save points: focus loss, quit, its own destruction, Reset() and Save(). A file
 // that is missing, unreadable or of another data version leaves the store holding only the
 // data-version entry; the next save point replaces it. An unreadable file (damaged, truncated,
-// written with another key, a symbolic link) is first moved to "where.bytes.bad" (the newest one
-// replaces an older one), and the log says so once; while it cannot be moved the store does not
-// save over it. Main thread only.
+// written with another key, a symbolic link) is first moved to "where.bytes.bad", a readable file
+// of another data version to "where.bytes.old" (the newest one replaces an older one), and the log
+// says so once; while it cannot be moved the store does not save over it.
+//
+// Two processes may share one data folder: a save takes the file's lock, reads the file again and
+// merges before it writes. Keys this store changed since it last read or wrote the file take its
+// values, every other key the file's (another process wrote them since); keys under a prefix given
+// to SetMergeRule(prefix, MergeRule::Larger) keep the larger integer of the two, so such progress
+// never goes back. After DeleteAll() (and Reset()) the next save writes the map as it is.
+// The lock is waited on for at most SaveFile::LOCK_TIMEOUT; a save that did not get it stays
+// marked and is tried again every RETRY_FRAMES frames. Main thread only.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -29,6 +38,13 @@ public:
     static constexpr int EncryptPasswordCount = 16;
     static constexpr std::string_view PasswordChars = SaveCrypto::PASSWORD_CHARS;
     static constexpr int PasswordCharsLength = 62;
+    /// Frames between two tries of a save that failed (a held lock, a full disk).
+    static constexpr int RETRY_FRAMES = 60;
+
+    enum class MergeRule { Newer, Larger };
+    /// How keys beginning with `prefix` merge with another process's file (see above); for the
+    /// whole library, from then on.
+    static void SetMergeRule(const std::string& prefix, MergeRule rule);
 
     /// The single store: made on the first call (a scene object "LocalSaveData" in the active
     /// scene, loaded at once), returned by every later call. Needs a running engine.
@@ -86,10 +102,15 @@ public:
     void OnFocus(bool hasFocus) override;
     void OnQuit() override;
     void OnDestroy() override;
+    void OnUpdate() override;
 
 private:
     void Load();
-    void KeepUnreadableFileAside(const std::string& why);
+    bool KeepFileAside(const std::string& to, const std::string& why);
+    /// Under the file's lock: what is to be written, the file's current entries merged with this
+    /// store's changes. False when the file is unreadable and cannot be moved aside.
+    bool MergeWithFile(SaveEntries& merged);
+    void MarkChanged(const std::string& key);
 
     static engine::Ref<LocalSaveData> sm_instance;
     static std::string sm_dataFolder;
@@ -97,8 +118,12 @@ private:
     SaveEntries m_dataBox;
     std::string m_path;
     bool m_update = false;
+    std::set<std::string> m_changedKeys;  // set or deleted since the file was last read or written
+    bool m_replaceFile = false;           // DeleteAll since then: the file's entries are not merged in
+    bool m_retryPending = false;          // the last save failed; OnUpdate tries again
+    int m_framesSinceTry = 0;
     bool m_isFirstOpen = false;
-    bool m_unreadableFileInPlace = false;  // an unreadable file that could not be moved aside yet
+    std::string m_pendingAside;  // where the file that could not be loaded goes once it can be moved
     bool m_inert = false;  // a second store, refused at creation: it never touches the file
 };
 

@@ -2,6 +2,8 @@
 
 #include <mbedtls/base64.h>
 #include <mbedtls/cipher.h>
+#include <mbedtls/hkdf.h>
+#include <mbedtls/md.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,6 +103,28 @@ bool SaveCrypto::DecryptAesBase64(std::string_view key, std::string_view base64,
     while (end > begin && plain[end - 1] == 0) --end;
     text.assign(reinterpret_cast<const char*>(plain.data()) + begin, end - begin);
     return true;
+}
+
+Bytes SaveCrypto::IntegrityCode(std::string_view key, std::string_view data) {
+    static constexpr std::string_view INFO = "save file integrity";
+    const mbedtls_md_info_t* sha256 = mbedtls_md_info_from_type(MBEDTLS_MD_SHA256);
+    if (!sha256 || key.empty()) return {};
+    unsigned char macKey[32];
+    if (mbedtls_hkdf(sha256, nullptr, 0, AsBytes(key), key.size(), AsBytes(INFO), INFO.size(), macKey, sizeof macKey) != 0)
+        return {};
+    Bytes code(MAC_SIZE, 0);
+    const int rc = mbedtls_md_hmac(sha256, macKey, sizeof macKey, AsBytes(data), data.size(), code.data());
+    std::fill(std::begin(macKey), std::end(macKey), 0);
+    if (rc != 0) return {};
+    return code;
+}
+
+bool SaveCrypto::CheckIntegrityCode(std::string_view key, std::string_view data, std::string_view code) {
+    const Bytes expected = IntegrityCode(key, data);
+    if (expected.size() != MAC_SIZE || code.size() != MAC_SIZE) return false;
+    unsigned char difference = 0;
+    for (size_t i = 0; i < MAC_SIZE; ++i) difference |= static_cast<unsigned char>(expected[i] ^ static_cast<unsigned char>(code[i]));
+    return difference == 0;
 }
 
 std::string SaveCrypto::Base64Encode(const Bytes& bytes) {

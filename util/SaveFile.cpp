@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <thread>
 #include <system_error>
 #include <vector>
 
@@ -202,6 +204,11 @@ SaveLoadResult SaveFile::Read(const std::string& path, std::string_view key, Sav
 
     const std::string_view iv(data.data() + 4, static_cast<size_t>(ivLength));
     const std::string_view payload(data.data() + ivEnd + 4, static_cast<size_t>(payloadLength));
+    const size_t bodyEnd = ivEnd + 4 + static_cast<size_t>(payloadLength);
+    const std::string_view trailer(data.data() + bodyEnd, data.size() - bodyEnd);
+    const bool sealed = !trailer.empty();
+    if (sealed && (trailer.size() != INTEGRITY_TRAILER_SIZE || !trailer.starts_with(INTEGRITY_TAG)))
+        return Fail(SaveLoadStatus::Damaged, path + ": " + std::to_string(trailer.size()) + " bytes after the payload that are not an integrity code");
     if (iv.size() != SaveCrypto::IV_SIZE || !IsValidUtf8(iv))
         return Fail(SaveLoadStatus::Damaged, path + ": the IV text is " + std::to_string(iv.size()) + " bytes, expected " + std::to_string(SaveCrypto::IV_SIZE));
     Bytes cipher;
@@ -210,10 +217,19 @@ SaveLoadResult SaveFile::Read(const std::string& path, std::string_view key, Sav
         return Fail(SaveLoadStatus::Damaged, path + ": the ciphertext is " + std::to_string(cipher.size()) + " bytes, not whole cipher blocks");
     if (std::string why = CheckKey(key); !why.empty()) return Fail(SaveLoadStatus::NoKey, why);
     std::string text;
-    if (!SaveCrypto::DecryptAesBase64(key, payload, iv, text) || !IsValidUtf8(text))
+    const bool decrypted = SaveCrypto::DecryptAesBase64(key, payload, iv, text) && IsValidUtf8(text);
+    // A code that does not match is damage when the file still decrypts, and most likely another
+    // key when it does not (the code's key is derived from the save key).
+    if (sealed && !SaveCrypto::CheckIntegrityCode(key, std::string_view(data.data(), bodyEnd), trailer.substr(INTEGRITY_TAG.size())) &&
+        decrypted)
+        return Fail(SaveLoadStatus::Damaged, path + ": the integrity code does not match the contents (the file was changed after it was written)");
+    if (!decrypted)
         return Fail(SaveLoadStatus::Undecryptable, path + ": cannot be decrypted with the configured key (written with another key, or damaged)");
+    if (std::string why = CheckPlaintext(text); !why.empty()) return Fail(SaveLoadStatus::Damaged, path + ": " + why);
     ParsePlaintext(text, out);
-    return {};
+    SaveLoadResult result;
+    result.sealed = sealed;
+    return result;
 }
 
 bool SaveFile::Write(const std::string& path, std::string_view key, const SaveEntries& entries, std::string& error) {
@@ -231,11 +247,18 @@ bool SaveFile::Write(const std::string& path, std::string_view key, const SaveEn
         return false;
     }
     std::string bytes;
-    bytes.reserve(8 + iv.size() + payload.size());
+    bytes.reserve(8 + iv.size() + payload.size() + INTEGRITY_TRAILER_SIZE);
     AppendInt32(bytes, static_cast<std::int32_t>(iv.size()));
     bytes += iv;
     AppendInt32(bytes, static_cast<std::int32_t>(payload.size()));
     bytes += payload;
+    const Bytes code = SaveCrypto::IntegrityCode(key, bytes);
+    if (code.size() != SaveCrypto::MAC_SIZE) {
+        error = "the integrity code could not be computed";
+        return false;
+    }
+    bytes += INTEGRITY_TAG;
+    bytes.append(code.begin(), code.end());
 
     SaveFileLock lock(path);
     if (!lock.ok()) {
@@ -273,15 +296,14 @@ bool SaveFile::Write(const std::string& path, std::string_view key, const SaveEn
     return true;
 }
 
-bool SaveFile::KeepAside(const std::string& path, std::string& error) {
+bool SaveFile::MoveAside(const std::string& path, const std::string& to, std::string& error) {
     SaveFileLock lock(path);
     if (!lock.ok()) {
         error = lock.error();
         return false;
     }
-    const std::string bad = BadPath(path);
-    if (::rename(path.c_str(), bad.c_str()) != 0) {
-        error = "cannot move " + path + " to " + bad + ": " + ErrnoText(errno);
+    if (::rename(path.c_str(), to.c_str()) != 0) {
+        error = "cannot move " + path + " to " + to + ": " + ErrnoText(errno);
         return false;
     }
     SyncFolderOf(path);
@@ -297,6 +319,23 @@ std::string SaveFile::BuildPlaintext(const SaveEntries& entries) {
         text += '\n';
     }
     return text;
+}
+
+std::string SaveFile::CheckPlaintext(std::string_view text) {
+    if (!text.empty() && text.back() != '\n') return "the decrypted text does not end with a line feed";
+    std::set<std::string_view> keys;
+    size_t lineNumber = 0;
+    while (!text.empty()) {
+        const size_t lineEnd = text.find('\n');
+        const std::string_view line = text.substr(0, lineEnd);
+        text = text.substr(lineEnd + 1);
+        ++lineNumber;
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) return "line " + std::to_string(lineNumber) + " of the decrypted text is not an entry";
+        if (!keys.insert(line.substr(0, eq)).second)
+            return "line " + std::to_string(lineNumber) + " of the decrypted text repeats an earlier key";
+    }
+    return {};
 }
 
 void SaveFile::ParsePlaintext(std::string_view text, SaveEntries& out) {
@@ -318,7 +357,8 @@ std::function<bool(const std::string&)>& SaveFile::BeforeCommitHook() {
     return hook;
 }
 
-SaveFileLock::SaveFileLock(const std::string& savePath) : m_lockPath(SaveFile::LockPath(savePath)) {
+SaveFileLock::SaveFileLock(const std::string& savePath, std::chrono::milliseconds timeout)
+    : m_lockPath(SaveFile::LockPath(savePath)) {
     auto& held = HeldLocks();
     if (auto it = held.find(m_lockPath); it != held.end()) {
         ++it->second;
@@ -331,9 +371,19 @@ SaveFileLock::SaveFileLock(const std::string& savePath) : m_lockPath(SaveFile::L
         m_error = "cannot open the lock file " + m_lockPath + ": " + ErrnoText(errno);
         return;
     }
-    while (::flock(m_fd, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        m_error = "cannot lock " + m_lockPath + ": " + ErrnoText(errno);
+    // Polled rather than waited on, so a lock another process never lets go of costs at most
+    // `timeout` and the caller goes on.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        if (why == EINTR) continue;
+        if (why == EWOULDBLOCK && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        m_timedOut = why == EWOULDBLOCK;
+        m_error = m_timedOut ? m_lockPath + " is held by another writer (waited " + std::to_string(timeout.count()) + " ms)"
+                             : "cannot lock " + m_lockPath + ": " + ErrnoText(why);
         ::close(m_fd);
         m_fd = -1;
         return;

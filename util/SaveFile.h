@@ -1,9 +1,9 @@
 // SaveFile: the on-disk form of the key/value save store, shared by the store and the save file tool.
 //
 // Layout, integers little-endian: int32 IV length, the IV text, int32 payload length, the payload:
-// Base64 of the AES-128-CBC ciphertext (see SaveCrypto) of one "key=value\n" line per entry.
-// A loaded line splits at its first "="; lines without one, or whose key holds NUL, are skipped;
-// a later duplicate wins.
+// Base64 of the AES-128-CBC ciphertext (see SaveCrypto) of one "key=value\n" line per entry, then
+// the integrity trailer (below).
+// A loaded line splits at its first "="; a line whose key holds NUL is skipped.
 // A decrypted text that is not UTF-8 counts as undecryptable: with a wrong key the padding check
 // passes about once in 256 files, and the UTF-8 check catches nearly all of those.
 //
@@ -19,8 +19,18 @@
 // A save file that is a symbolic link is refused, by reads and writes alike: the store never
 // replaces a link or writes through one to a file elsewhere.
 // A read checks every length against the file's real size before it allocates anything.
+//
+// Integrity: after the payload comes a trailer of 36 bytes, the tag "HMAC" and the HMAC-SHA256
+// (SaveCrypto::IntegrityCode) of every byte before the trailer. Readers that stop after the payload
+// never look at it; this reader refuses a file whose code does not match as damaged, so a changed
+// bit anywhere (lengths, IV, payload, trailer) is found before the contents are believed. A file
+// without a trailer (written before the trailer existed) still reads, with the plaintext checks
+// below as its only guard, and every write adds the trailer.
+// The decrypted text must be what a write produces: lines of "key=value" each ending in a line
+// feed, no key twice; anything else is damage.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,6 +53,7 @@ enum class SaveLoadStatus : int {
 struct SaveLoadResult {
     SaveLoadStatus status = SaveLoadStatus::Ok;
     std::string detail;  ///< what went wrong, for people; never contains the key
+    bool sealed = false; ///< the file carried an integrity trailer (and it matched)
     bool ok() const { return status == SaveLoadStatus::Ok; }
 };
 
@@ -54,6 +65,10 @@ public:
     static constexpr const char* KEY_SETTING = "saveKey";
     /// Files larger than this are refused unread as damaged.
     static constexpr std::int64_t MAX_FILE_SIZE = 64 * 1024 * 1024;
+    static constexpr std::string_view INTEGRITY_TAG = "HMAC";
+    static constexpr size_t INTEGRITY_TRAILER_SIZE = 4 + 32;
+    /// How long a save waits for another writer's lock before it gives up (and is retried later).
+    static constexpr std::chrono::milliseconds LOCK_TIMEOUT{500};
 
     /// The configured key text (environment first, then the project setting); empty if neither.
     static std::string ConfiguredKey();
@@ -67,10 +82,14 @@ public:
     static bool Write(const std::string& path, std::string_view key, const SaveEntries& entries, std::string& error);
     /// Moves the file at `path` to BadPath(path), replacing an older kept file, under the file's
     /// lock. False with `error` when there is nothing to move or the move fails.
-    static bool KeepAside(const std::string& path, std::string& error);
+    static bool KeepAside(const std::string& path, std::string& error) { return MoveAside(path, BadPath(path), error); }
+    /// Moves the file at `path` to `to`, replacing an older file there, under the file's lock.
+    static bool MoveAside(const std::string& path, const std::string& to, std::string& error);
 
     static std::string BuildPlaintext(const SaveEntries& entries);
     static void ParsePlaintext(std::string_view text, SaveEntries& out);
+    /// Empty when `text` has the shape a write gives it, else what is wrong.
+    static std::string CheckPlaintext(std::string_view text);
     /// Whether a key or value can be written so that it reads back the same: UTF-8 text, with no
     /// line feed, and for keys no "=" and no NUL (the decryption drops NULs at the text's ends, and
     /// the first key in order begins the text).
@@ -81,6 +100,8 @@ public:
 
     /// Where an unreadable save file is kept before the store starts fresh (the newest one only).
     static std::string BadPath(const std::string& path) { return path + ".bad"; }
+    /// Where a readable save file of another data version is kept before the store starts fresh.
+    static std::string OldVersionPath(const std::string& path) { return path + ".old"; }
     /// The lock file beside the save file.
     static std::string LockPath(const std::string& path) { return path + ".lock"; }
     /// The prefix of the unique temporary files a write creates beside the save file.
@@ -93,10 +114,11 @@ public:
 /// The exclusive lock of one save file, held from construction to destruction: a process that reads,
 /// edits and writes a save file holds it across all three, so no other writer's save falls in
 /// between. Another lock of the same path on the same thread while one is held is a no-op, so
-/// SaveFile::Write inside a held lock does not wait for itself. Blocks until the lock is free.
+/// SaveFile::Write inside a held lock does not wait for itself. Waits at most `timeout` for another
+/// process to let go of it.
 class SaveFileLock {
 public:
-    explicit SaveFileLock(const std::string& savePath);
+    explicit SaveFileLock(const std::string& savePath, std::chrono::milliseconds timeout = SaveFile::LOCK_TIMEOUT);
     ~SaveFileLock();
     SaveFileLock(const SaveFileLock&) = delete;
     SaveFileLock& operator=(const SaveFileLock&) = delete;
@@ -104,12 +126,15 @@ public:
     /// False when the lock file could not be opened or locked; `error` then says why.
     bool ok() const { return m_ok; }
     const std::string& error() const { return m_error; }
+    /// The lock was not had because another process held it all along.
+    bool timedOut() const { return m_timedOut; }
 
 private:
     std::string m_lockPath;
     int m_fd = -1;
     bool m_ok = false;
     bool m_nested = false;
+    bool m_timedOut = false;
     std::string m_error;
 };
 

@@ -43,8 +43,9 @@ bool ResolveKey(const std::string& projectFile, bool projectGiven, std::string& 
     return true;
 }
 
-int LoadOrExplain(const std::string& file, const std::string& key, SaveEntries& entries, std::ostream& err) {
+int LoadOrExplain(const std::string& file, const std::string& key, SaveEntries& entries, bool& sealed, std::ostream& err) {
     const SaveLoadResult r = SaveFile::Read(file, key, entries);
+    sealed = r.sealed;
     switch (r.status) {
         case SaveLoadStatus::Ok: return Code(SaveToolExit::Ok);
         case SaveLoadStatus::Missing: err << "savetool: " << file << ": no such save file\n"; return Code(SaveToolExit::Missing);
@@ -89,7 +90,7 @@ std::string SaveFileToolHelp() {
            "  0  success\n"
            "  1  bad command line\n"
            "  2  the save file does not exist\n"
-           "  3  the save file is damaged or unreadable (or a symbolic link)\n"
+           "  3  the save file is damaged or unreadable (or a symbolic link), or its integrity code does not match\n"
            "  4  the save file cannot be decrypted: written with another key, or damaged ciphertext\n"
            "  5  the key asked for is not in the file (get, delete)\n"
            "  6  the file could not be locked or rewritten (the old file is intact)\n"
@@ -127,21 +128,24 @@ int RunSaveFileTool(const std::vector<std::string>& args, std::ostream& out, std
     // is neither lost nor half-seen: the writers take turns.
     std::optional<SaveFileLock> lock;
     if (command == "set" || command == "delete") {
-        lock.emplace(file);
+        lock.emplace(file, std::chrono::seconds(10));  // a person at the command line can wait longer than the game
         if (!lock->ok()) {
             err << "savetool: the file was not changed: " << lock->error() << "\n";
             return Code(SaveToolExit::WriteFailed);
         }
     }
     SaveEntries entries;
-    if (int code = LoadOrExplain(file, key, entries, err); code != 0) return code;
+    bool sealed = false;
+    if (int code = LoadOrExplain(file, key, entries, sealed, err); code != 0) return code;
+    if (!sealed && command == "dump")
+        err << "savetool: note: the file has no integrity trailer (written before it existed); the next save adds one\n";
 
     if (command == "dump") {
         for (const auto& [k, v] : entries) out << k << '=' << v << '\n';
         auto version = entries.find(LocalSaveData::DATA_VERSION_KEY);
         if (version == entries.end() || version->second != LocalSaveData::DATA_VERSION_VALUE)
             err << "savetool: note: the data version is not " << LocalSaveData::DATA_VERSION_VALUE
-                << "; the game discards this file's contents at start-up\n";
+                << "; the game keeps this file aside as " << SaveFile::OldVersionPath(file) << " and starts fresh\n";
         return Code(SaveToolExit::Ok);
     }
     const std::string& entryKey = words[2];

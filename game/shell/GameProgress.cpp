@@ -9,7 +9,17 @@ namespace GameProgress {
 using KestrelLib::LocalSaveData;
 
 namespace {
-LocalSaveData* Store() { return LocalSaveData::instance(); }
+// Progress only grows: when another process saved to the same file meanwhile, the best stars,
+// the unlocked count and the review mark that are larger win the merge.
+LocalSaveData* Store() {
+    static const bool rulesSet = [] {
+        for (const char* prefix : {KEY_UNLOCKED, KEY_STARS_PREFIX, KEY_REVIEW_ASKED})
+            LocalSaveData::SetMergeRule(prefix, LocalSaveData::MergeRule::Larger);
+        return true;
+    }();
+    (void)rulesSet;
+    return LocalSaveData::instance();
+}
 
 int ReadInt(const char* key, int fallback) {
     LocalSaveData* s = Store();
