@@ -21,6 +21,7 @@
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "frame/FadeManager.h"
 #include "frame/InitializeSystem.h"
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
@@ -368,6 +369,20 @@ void App::SetHidden(bool hidden) {
 #endif
 }
 
+void App::ReportReadiness() {
+    // Tells a driver of the game (a window test, the browser test) when its input will be taken,
+    // so it presses then instead of waiting a guessed time: "screen_ready" when no fade covers the
+    // screen (a fade catches every touch), "turn_ready" when a press will start a turn.
+    if (!engine::EventLog::enabled()) return;
+    const BaseSystem::FadeManager* fade = BaseSystem::FadeManager::instance();
+    const bool screenReady = !fade || (!fade->IsFading() && !fade->IsDisp());
+    if (screenReady && !m_screenReady) engine::EventLog::Emit("screen_ready");
+    m_screenReady = screenReady;
+    const bool turnReady = AutoPlayer::ReadyForTurn();
+    if (turnReady && !m_turnReady) engine::EventLog::Emit("turn_ready");
+    m_turnReady = turnReady;
+}
+
 double App::GameTime() const { return m_host ? m_host->engine().clock().gameTime() : 0.0; }
 
 bool App::Step() {
@@ -378,6 +393,7 @@ bool App::Step() {
     m_script.Apply(frame, device, m_host->headless());
     if (m_options.autoplay) m_autoplayer.Update(device);
     m_host->engine().Frame(NextFrameInterval());
+    ReportReadiness();
     if (!m_options.recordScript.empty()) RecordPointer(frame, device.state());
     TakeScreenshots(frame);
     if (engine::SdlDevice* window = m_host->window()) window->SwapWindow();

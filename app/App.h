@@ -112,6 +112,8 @@ private:
     void OpenSound();
     float NextFrameInterval();
     bool TakeScreenshots(int frame);
+    /// Emits "screen_ready" and "turn_ready" when the screen and the game become ready for input.
+    void ReportReadiness();
     void RecordPointer(int frame, const engine::DeviceState& state);
     bool WriteRecordedScript();
 
@@ -128,6 +130,8 @@ private:
     bool m_over = false;
     bool m_hidden = false;
     bool m_contentFailed = false;  ///< headless: content failed to load during play
+    bool m_screenReady = false;    ///< no fade covered the screen at the end of the last frame
+    bool m_turnReady = false;      ///< the game was ready for a press at the end of the last frame
 #if defined(__EMSCRIPTEN__)
     double m_lastFrameSeconds = 0;  ///< when the previous frame began
 #endif

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -164,19 +166,24 @@ Clipping PlayEveryTurnWatchingTheCamera(ShippedGame& game) {
     return c;
 }
 
-TEST(ShippedCamera, TheLensStaysClearOfWallsStandsPostsAndPlayersOnEveryStage) {
-    for (int mode : {1, 2}) {
-        for (int stage : ShippedGame::ShippedStages()) {
-            SCOPED_TRACE("input mode " + std::to_string(mode) + ", stage " + std::to_string(stage));
-            ShippedGame game({.stage = stage, .inputMode = mode});
-            ASSERT_TRUE(game.StartPlay()) << game.error();
-            game.game()->m_isInvincible = true;
-            const Clipping c = PlayEveryTurnWatchingTheCamera(game);
-            EXPECT_GT(c.frames, 100);
-            EXPECT_EQ(c.first, "");
-        }
-    }
+// One case per input mode and stage, so that the cases spread over the test runner's workers.
+class ShippedCameraOnEveryStage : public ::testing::TestWithParam<std::tuple<int, int>> {};
+
+TEST_P(ShippedCameraOnEveryStage, TheLensStaysClearOfWallsStandsPostsAndPlayers) {
+    const auto [mode, stage] = GetParam();
+    ShippedGame game({.stage = stage, .inputMode = mode});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    game.game()->m_isInvincible = true;
+    const Clipping c = PlayEveryTurnWatchingTheCamera(game);
+    EXPECT_GT(c.frames, 100);
+    EXPECT_EQ(c.first, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedCameraOnEveryStage,
+                         ::testing::Combine(::testing::Values(1, 2), ::testing::ValuesIn(ShippedGame::ShippedStages())),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return "Mode" + std::to_string(std::get<0>(info.param)) + "Stage" + std::to_string(std::get<1>(info.param));
+                         });
 
 // A receiver may meet the ball anywhere on the pitch: stage 0's second attacker takes it at the
 // corners, on the bylines and on the touchlines, then aims hard both ways and shoots.

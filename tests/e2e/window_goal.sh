@@ -14,7 +14,7 @@ wait_for '"stage_set_up"' 60
 kick "360 896 360 932" '"pass_received"'   # a medium pass straight to the second attacker
 kick "360 896 420 896" '"goal"'            # the shot, turned a little right, past the keeper
 if [ -n "$SHOT" ]; then
-  sleep 1.2
+  sleep 1.2  # the celebration under way
   shot_to "$SHOT"
 fi
 echo "goal scored in the window"

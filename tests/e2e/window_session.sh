@@ -2,6 +2,9 @@
 # with real mouse events (xdotool). Sourced, after the caller has set BIN and CONTENT:
 #   start_game OPTION...        the game with its events in $EVENTS, its files in a temporary folder
 #   wait_for PATTERN SECONDS    until the event log has a line matching PATTERN
+#   wait_count PATTERN N SECONDS   until it has N such lines
+#   wait_shown PATTERN SECONDS  until a line matching PATTERN is followed by "screen_ready" (no
+#                               fade covers the screen: a click will reach it)
 #   click X Y / drag X0 Y0 X1 Y1 / kick "X0 Y0 X1 Y1" EVENT   in 720x1280 reference pixels
 #   shot_to PATH                a screenshot of the display
 WORK="$(mktemp -d)"
@@ -19,13 +22,30 @@ start_game() {
 }
 
 wait_for() {  # wait_for PATTERN SECONDS
+  wait_count "$1" 1 "$2"
+}
+
+wait_count() {  # wait_count PATTERN N SECONDS
+  local deadline=$((SECONDS + $3)) seen
+  while [ $SECONDS -lt $deadline ]; do
+    seen="$(grep -c "$1" "$EVENTS" 2>/dev/null || true)"
+    if [ "${seen:-0}" -ge "$2" ]; then return 0; fi
+    if ! kill -0 "$GAME" 2>/dev/null; then echo "the game ended early"; cat "$WORK/game.log"; return 1; fi
+    sleep 0.05
+  done
+  echo "timed out waiting for $2 x $1"; cat "$EVENTS" 2>/dev/null || true; return 1
+}
+
+wait_shown() {  # wait_shown PATTERN SECONDS
   local deadline=$((SECONDS + $2))
   while [ $SECONDS -lt $deadline ]; do
-    if grep -q "$1" "$EVENTS" 2>/dev/null; then return 0; fi
+    if awk -v p="$1" '$0 ~ p { seen = 1; ready = 0 } seen && /"screen_ready"/ { ready = 1 } END { exit !ready }' "$EVENTS" 2>/dev/null; then
+      return 0
+    fi
     if ! kill -0 "$GAME" 2>/dev/null; then echo "the game ended early"; cat "$WORK/game.log"; return 1; fi
-    sleep 0.2
+    sleep 0.05
   done
-  echo "timed out waiting for $1"; cat "$EVENTS" 2>/dev/null || true; return 1
+  echo "timed out waiting for $1 to be shown"; cat "$EVENTS" 2>/dev/null || true; return 1
 }
 
 find_window() {  # the game's window id, or a clear message when none appears within SECONDS
@@ -60,15 +80,16 @@ drag() {  # drag X0 Y0 X1 Y1
   xdotool mouseup 1
 }
 
-# A slow machine may still be gliding the camera when a press comes, and a press then does nothing:
-# each kick is tried again until the game answers.
+# Each kick waits for the game to say it is ready for the next turn ("turn_ready": the camera has
+# settled behind the kicker) and for the stage's fade-in to be over, then drags, and waits for EVENT.
+TURNS=0
 kick() {  # kick "X0 Y0 X1 Y1" EVENT
-  for attempt in 1 2 3 4; do
-    sleep 2
-    drag $1
-    if wait_for "$2" 25; then return 0; fi
-    if grep -q '"game_over"' "$EVENTS"; then echo "the attempt was lost"; return 1; fi
-  done
+  TURNS=$((TURNS + 1))
+  wait_count '"turn_ready"' "$TURNS" 60 || return 1
+  wait_shown '"stage_set_up"' 20 || return 1
+  drag $1
+  if wait_for "$2" 25; then return 0; fi
+  if grep -q '"game_over"' "$EVENTS"; then echo "the attempt was lost"; fi
   return 1
 }
 

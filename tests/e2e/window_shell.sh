@@ -12,23 +12,20 @@ if [ -z "${WINDOW_SHELL_INNER:-}" ]; then
   exec xvfb-run -a -s "-screen 0 720x1280x24" "$0" "$@"
 fi
 . "$(dirname "$0")/window_session.sh"
-shot() {  # shot NAME: a screenshot of the display, when a folder was given
-  if [ -n "$SHOTS" ]; then shot_to "$SHOTS/$1.png"; fi
+shot() {  # shot NAME [SECONDS]: a screenshot of the display after its animations settle, when a folder was given
+  if [ -n "$SHOTS" ]; then sleep "${2:-0.6}"; shot_to "$SHOTS/$1.png"; fi
 }
 start_game --frames 30000
 
-wait_for '"title_shown"' 60        # after the logo
-sleep 0.6
+wait_shown '"title_shown"' 60      # after the logo
 shot title
 click 360 830                      # Play
-wait_for '"stage_select_opened"' 20
-sleep 0.6
+wait_shown '"stage_select_opened"' 20
 shot stage_select
 click 140 392                      # the tile of stage 1 (stage number 0)
 wait_for '"stage_set_up"' 60
 kick "360 896 360 932" '"pass_received"'
 kick "360 896 420 896" '"stage_cleared"'   # the shot, turned a little right, past the keeper
 grep -q '"stars":[123]' "$EVENTS" || { echo "the clear carries no stars"; exit 1; }
-sleep 2.5
-shot clear
+shot clear 2.5
 echo "first run: title, stage select, stage 0 cleared with $(grep -o '"stars":[0-9]' "$EVENTS" | head -1)"
