@@ -10,6 +10,8 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/SceneFile.h"
 #include "game/ball/BallEffect.h"
+#include "game/ball/FieldManager.h"
+#include "game/ball/GoalPost.h"
 #include "game/ball/OutOfPlayWall.h"
 #include "game/ball/PlayContext.h"
 #include "game/ball/ShootLine.h"
@@ -56,10 +58,28 @@ void Ball::OnFirstFrame() { ApplyEffectLevel(false); }
 void Ball::OnUpdate() {
     MatchState* gm = MatchState::Current();
     if (!gm || !gm->isGameStart() || !m_isMoving) return;
-    // Over the height limit a shot has missed over the bar; a pass has left the pitch.
-    if (m_object && m_object->position().y >= HEIGHT_LIMIT)
-        gm->GameOver(IsLastPlayer() ? LossCause::ShotOverHeightLimit : LossCause::OutOfPlay);
-    HitCheckEnemy();  // also in the frame in which the height limit ended the game
+    // Over the height limit or out of the playing area the attempt is lost at once; so is a shot
+    // that has crossed the goal line without scoring (unless it came off the frame, which the
+    // goal check decides).
+    if (m_object) {
+        const Vector3 at = m_object->position();
+        const FieldManager* field = FieldManager::instance();
+        const GoalPost* goal = field ? field->goalPost() : nullptr;
+        const bool missedGoal = IsLastPlayer() && !m_goalCheckStarted && goal && goal->IsPastGoalLine(at, MISSED_GOAL_DEPTH);
+        if (at.y >= HEIGHT_LIMIT || missedGoal || (field && !field->IsInPlay(at))) gm->GameOver(OutOfPlayCause(at));
+    }
+    HitCheckEnemy();  // also in the frame in which the ball went out
+}
+
+LossCause Ball::OutOfPlayCause(Vector3 at) {
+    if (!IsLastPlayer()) return LossCause::OutOfPlay;
+    // A shot: to the side of the posts it went wide; within them, past the goal line or up over
+    // the height limit, it went over the bar; anything else (back over the wall behind) is out.
+    const FieldManager* field = FieldManager::instance();
+    const GoalPost* goal = field ? field->goalPost() : nullptr;
+    if (goal && goal->IsWide(at)) return LossCause::ShotWide;
+    if (at.y >= HEIGHT_LIMIT || (goal && goal->IsPastGoalLine(at))) return LossCause::ShotOverHeightLimit;
+    return LossCause::OutOfPlay;
 }
 
 // ---- Flight ----

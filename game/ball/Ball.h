@@ -28,6 +28,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "game/ball/BallHolder.h"
 #include "game/ball/HitData.h"
+#include "game/ball/LossCause.h"
 #include "game/ball/ObjectBase.h"
 
 namespace engine {
@@ -47,6 +48,7 @@ public:
     static constexpr float MIN_REBOUND_SPEED = 0.01f;   ///< a rebound at or below this ends the flight
     static constexpr float HEIGHT_LIMIT = 6.0f;         ///< body height that loses the attempt
     static constexpr float GOAL_CHECK_TIME = 0.25f;     ///< seconds of game time after a frame hit
+    static constexpr float MISSED_GOAL_DEPTH = 1.0f;    ///< a shot this far past the goal line, with no goal, has missed
     static constexpr int HIT_STOP_FRAMES = 15;
     static constexpr float HIT_STOP_COOLDOWN = 0.5f;    ///< seconds of game time after the hit stop
 
@@ -107,6 +109,9 @@ public:
 
     static void Reflect(engine::TypeBuilder<Ball>& t);
 
+    /// Why the attempt is lost when the ball, its centre at `at`, has gone out: a pass is out of
+    /// play; a shot went wide, over the bar or (kicked back) out of play.
+    static LossCause OutOfPlayCause(engine::Vector3 at);
     /// Damping of a rebound: the state after the contacts of a step and the last contact's layer.
     static float DampingFactor(bool isGoal, bool goalFlag, bool isLastPlayer, int lastLayer);
     /// Contacts handled in one step at most (a guard; a real step has a handful).

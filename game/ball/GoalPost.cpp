@@ -1,3 +1,23 @@
 #include "game/ball/GoalPost.h"
 
-void GoalPost::Reflect(engine::TypeBuilder<GoalPost>& t) { t.Field("m_goalPointList", &GoalPost::m_goalPointList); }
+using engine::Vector3;
+
+bool GoalPost::IsWide(Vector3 p) const {
+    if (!m_postL || !m_postR) return false;
+    Vector3 a = m_postL->position(), b = m_postR->position();
+    a.y = b.y = p.y = 0.0f;
+    const Vector3 across = b - a;
+    const float along = Vector3::Dot(p - a, across) / Vector3::Dot(across, across);
+    return along < 0.0f || along > 1.0f;
+}
+
+bool GoalPost::IsPastGoalLine(Vector3 p, float depth) const {
+    if (!m_postL || !m_postR) return false;
+    const Vector3 a = m_postL->position(), b = m_postR->position();
+    const Vector3 forward = Vector3::Cross(b - a, Vector3::Up()).Normalized();  // from the pitch into the goal
+    return Vector3::Dot(p - a, forward) > depth;
+}
+
+void GoalPost::Reflect(engine::TypeBuilder<GoalPost>& t) {
+    t.Field("m_goalPointList", &GoalPost::m_goalPointList).Field("m_postL", &GoalPost::m_postL).Field("m_postR", &GoalPost::m_postR);
+}

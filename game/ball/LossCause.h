@@ -4,7 +4,8 @@
 enum class LossCause : int {
     Unspecified = 0,      ///< no reason given: the screen keeps its own text
     DefenderWonBall,      ///< a defender or the keeper took the ball
-    ShotOverHeightLimit,  ///< the last attacker's shot flew over the height limit
+    ShotOverHeightLimit,  ///< the last attacker's shot went over the bar (past the goal line or over the height limit)
     FrameHit,             ///< the ball hit the goal frame and no goal followed in time
-    OutOfPlay,            ///< a pass flew over the height limit, out of the pitch
+    OutOfPlay,            ///< the ball left the playing area (over a wall, under the pitch, over the height limit)
+    ShotWide,             ///< the last attacker's shot left the playing area wide of the posts
 };

@@ -29,6 +29,7 @@ const char* GameOverControl::ReasonKey(LossCause cause, bool takerIsKeeper) {
     switch (cause) {
         case LossCause::DefenderWonBall: return takerIsKeeper ? "GAME_OVER_REASON_KEEPER" : "GAME_OVER_REASON_DEFENDER";
         case LossCause::ShotOverHeightLimit: return "GAME_OVER_REASON_OVER_BAR";
+        case LossCause::ShotWide: return "GAME_OVER_REASON_WIDE";
         case LossCause::FrameHit: return "GAME_OVER_REASON_FRAME";
         case LossCause::OutOfPlay: return "GAME_OVER_REASON_OUT_OF_PLAY";
         case LossCause::Unspecified: break;
