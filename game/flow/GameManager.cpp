@@ -198,6 +198,17 @@ void GameManager::PlayGoal() {
     engine::AnalyticsService::Current().LevelFinished(true, score, level);
 }
 
+void GameManager::Abandon() {
+    if (!m_isGameStart || isAttemptDecided()) return;
+    m_isGameStart = false;
+    m_isAbandoned = true;
+    Ball* ball = m_ball.get();
+    double score = ball ? ball->shootLevel() : 0;
+    std::string level = LevelNumberText();
+    if (engine::EventLog::enabled()) engine::EventLog::Emit("attempt_abandoned", {{"level", level}, {"score", score}});
+    engine::AnalyticsService::Current().LevelFinished(false, score, level);
+}
+
 void GameManager::Retry() { StartTask(Co_Retry()); }
 void GameManager::Next() { StartTask(Co_Next()); }
 

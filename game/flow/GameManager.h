@@ -86,6 +86,10 @@ public:
     void Goal() override;
     void Retry();
     void Next();
+    /// The player leaves the attempt under way (Retry or Stages from the pause menu): it is
+    /// reported as finished and not completed, once ("attempt_abandoned" in the event log), and
+    /// nothing later in it counts. Does nothing before play started or once the attempt is decided.
+    void Abandon();
     /// Resets the stage loader and loads "BootScene" with no fade.
     void Retrun();
     void SetEnableSlowMotion(bool isEnable) override;
@@ -110,12 +114,13 @@ private:
     void PlayGoal() override;
     void ApplyTimeScale();
     /// True once Goal or GameOver decided the attempt.
-    bool isAttemptDecided() const { return m_isGoal || m_isGameOver; }
+    bool isAttemptDecided() const { return m_isGoal || m_isGameOver || m_isAbandoned; }
 
     bool m_isPlayingGame = false;
     bool m_isGameStart = false;
     bool m_isGameOver = false;
     bool m_isGoal = false;
+    bool m_isAbandoned = false;
     LossCause m_lossCause = LossCause::Unspecified;
     bool m_isEnableSlowMotion = false;
     bool m_isEnableHitStop = false;

@@ -41,11 +41,18 @@ void PlayShell::OnCreate() {
     m_resume = ShellButton::Add(panel, "Resume", Tr("RESUME", "Resume"), {440, 120}, {0, 70}, ShellUi::BUTTON, 48);
     m_resume->SetAction([this] { Resume(); });
     m_retry = ShellButton::Add(panel, "Retry", Tr("RETRY", "Retry"), {440, 110}, {0, -75}, ShellUi::BUTTON_QUIET, 44);
+    // Leaving the attempt either way reports it as abandoned first.
     m_retry->SetAction([] {
-        if (GameManager* gm = GameManager::instance()) gm->Retry();
+        if (GameManager* gm = GameManager::instance()) {
+            gm->Abandon();
+            gm->Retry();
+        }
     });
     m_stages = ShellButton::Add(panel, "Stages", Tr("STAGES", "Stages"), {440, 110}, {0, -205}, ShellUi::BUTTON_QUIET, 44);
-    m_stages->SetAction([this] { ShellNav::Go(this, m_move, ShellNav::STAGE_SELECT); });
+    m_stages->SetAction([this] {
+        if (GameManager* gm = GameManager::instance()) gm->Abandon();
+        ShellNav::Go(this, m_move, ShellNav::STAGE_SELECT);
+    });
     m_menu->SetActive(false);
 }
 

@@ -248,6 +248,46 @@ TEST(Shell, PauseStopsGameTimeCancelsTheAimAndResumes) {
     EXPECT_EQ(game.engine().clock().timeScale(), 1.0f);
 }
 
+// Leaving an attempt under way from the pause menu, by Retry or by Stages, reports it finished
+// (not completed) once, between its start and whatever comes next; a second tap adds nothing.
+class ShellLeaveAttempt : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ShellLeaveAttempt, ReportsItAbandonedOnce) {
+    const bool byRetry = GetParam();
+    ShippedGame game({.stage = 0});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    game.Kick({0, -60});  // play starts with the first kick
+    ASSERT_TRUE(game.game()->isGameStart());
+    auto* shell = PlayShell::instance();
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(shell->Pause());
+    game.Step();
+    ShellButton* leave = byRetry ? shell->retryButton() : shell->stagesButton();
+    TapButton(game, leave);
+    TapButton(game, leave);
+    auto count = [&](const char* event, const char* kind) {
+        return std::count_if(game.events().begin(), game.events().end(), [&](const nlohmann::json& e) {
+            return e.value("event", "") == event && (!kind || e.value("kind", "") == kind);
+        });
+    };
+    // Retry sets the stage up again; Stages opens the stage select.
+    ASSERT_TRUE(game.StepUntil([&] { return byRetry ? count("stage_set_up", nullptr) == 2 : SceneIs(game, "StageSelect"); }, 300));
+    game.Step(30);
+    for (const nlohmann::json& e : game.events()) {
+        if (e.value("event", "") == "analytics" && e.value("kind", "") == "level_finished") {
+            EXPECT_FALSE(e.value("levelComplete", true));
+        }
+    }
+    const auto started = count("analytics", "level_start"), finished = count("analytics", "level_finished"),
+               abandoned = count("attempt_abandoned", nullptr);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(abandoned, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ShellLeaveAttempt, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "Retry" : "Stages"); });
+
 TEST(Shell, StageSelectFollowsALongerStageListAndSnapsToRows) {
     ShippedGame game({.scene = "Title"});
     ASSERT_TRUE(game.ok()) << game.error();
