@@ -86,6 +86,7 @@ LossCause Ball::OutOfPlayCause(Vector3 at) {
 
 void Ball::Shoot(Vector3 velocity) {
     GameCues::Emit(GameCues::GameCue::Kick);
+    if (engine::EventLog::enabled()) engine::EventLog::Emit("kick", {{"shootLevel", m_shootLevel}, {"shot", IsLastPlayer()}});
     if (m_object) m_lastPos = m_currPos = m_object->position();
     m_canSearch = false;
     StartTask(Co_Shoot(velocity, DEFAULT_SPIN_ANGLE, false));

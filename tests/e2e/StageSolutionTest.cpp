@@ -77,7 +77,7 @@ TEST_P(StageSolution, ReplaysToAGoalThroughEveryPlannedPass) {
     int kickFrame = -1;
     for (const json& e : events) {
         const std::string kind = e.value("event", "");
-        if (kind == "sound" && e.value("name", "") == "kick") kickFrame = e.value("frame", 0);
+        if (kind == "kick") kickFrame = e.value("frame", 0);
         if (kind == "pass_received") {
             receivers.push_back(e.value("receiver", ""));
             // A pass is met near where it comes down, not fetched seconds later from the byline.
