@@ -33,8 +33,7 @@
 #include "game/shell/ShellUi.h"
 #include "game/shell/StageSelect.h"
 #include "game/shell/TitleScreen.h"
-#include "tests/support/ShippedGame.h"
-#include "tests/support/TempPath.h"
+#include "tests/support/ShellSteps.h"
 #include "util/DeviceVibration.h"
 #include "util/RecordingAndroidBridge.h"
 
@@ -43,50 +42,6 @@ using engine::Vector2;
 
 namespace strike::test {
 namespace {
-
-/// A save folder that outlives one game (for restarts), removed at the end of the test.
-struct SaveFolder {
-    fs::path path;
-    explicit SaveFolder(const std::string& name)
-        : path(strike::test::TempPath("shell_" + name)) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~SaveFolder() { fs::remove_all(path); }
-    std::string str() const { return path.string(); }
-};
-
-template <class T>
-T* FindComponent(ShippedGame& game, const char* object) {
-    engine::SceneObject* o = game.Find(object);
-    return o ? o->GetComponent<T>() : nullptr;
-}
-
-/// Taps the middle of a button with the pointer (screen pixels from the top left).
-void TapButton(ShippedGame& game, ShellButton* button) {
-    ASSERT_NE(button, nullptr);
-    engine::Rect r = button->background()->rectTransform()->worldRect();
-    Vector2 at{r.x + r.width * 0.5f, game.screen().y - (r.y + r.height * 0.5f)};
-    game.Press(at);
-    game.Step();
-    game.Release(at);
-    game.Step();
-}
-
-bool SceneIs(ShippedGame& game, const char* name) { return game.scenes().FindScene(name) != nullptr; }
-
-/// Plays the loaded stage with the autoplayer until the clear screen shows its results.
-GameClearControl* PlayToResults(ShippedGame& game) {
-    game.SetAutoplay(true);
-    GameClearControl* clear = nullptr;
-    game.StepUntil([&] {
-        clear = FindComponent<GameClearControl>(game, "Canvas/GameClear");
-        GameManager* gm = game.game();
-        return (gm && gm->isGameOver()) || (clear && clear->isShowingResults());
-    }, 3000);
-    game.SetAutoplay(false);
-    return clear && clear->isShowingResults() ? clear : nullptr;
-}
 
 TEST(Shell, FirstRunGoesFromLogoToTitleToAStageSelectWithOnlyStageZeroOpen) {
     ShippedGame game({.scene = "Logo"});
