@@ -1,0 +1,124 @@
+// The controls' limits on the shipped stage 0 at phone, tall phone and tablet sizes: how far Drag
+// turns (60° each way at half a screen width, no further), where Steer starts turning and how fast
+// it turns at most, and where Point starts turning the view. The same finger position, as a share
+// of the screen, gives the same turn at every size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "game/ball/CameraControl.h"
+#include "game/characters/Player.h"
+#include "game/characters/PlayerManager.h"
+#include "tests/support/ShippedGame.h"
+
+using engine::Vector2;
+using engine::Vector3;
+
+namespace strike::test {
+namespace {
+
+/// The turn from `forward0` to `forward` seen from above, degrees, positive toward `screenRight`
+/// (the camera's right: the right of the screen).
+float TurnFrom(Vector3 forward0, Vector3 forward, Vector3 screenRight) {
+    forward0.y = forward.y = 0.0f;
+    const float angle = Vector3::Angle(forward0, forward);
+    return Vector3::Dot(forward - forward0, screenRight) >= 0.0f ? angle : -angle;
+}
+Vector3 ScreenRight() { return engine::Camera::main()->transform()->right(); }
+
+struct Limit {
+    const char* name;
+    Vector2 screen;
+    float share;     ///< the finger's sideways distance, in half screen widths
+    float expected;  ///< Drag: heading (°); Steer: attacker's turn per frame (share of the edge rate); Point: view turn per frame (°)
+};
+
+std::string Name(const ::testing::TestParamInfo<Limit>& info) { return info.param.name; }
+
+constexpr Vector2 PHONE{720, 1280}, TALL{1080, 2400}, TABLET{1536, 2048};
+
+// ---- Drag: the heading follows the sideways drag from the press point ----
+
+class DragLimit : public ::testing::TestWithParam<Limit> {};
+
+TEST_P(DragLimit, TurnsWithTheDragUpToSixtyDegreesEachWay) {
+    const Limit l = GetParam();
+    ShippedGame game({.stage = 0, .inputMode = 1, .screen = l.screen});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    Player* kicker = game.players()->activePlayer();
+    const Vector3 right = ScreenRight();
+    game.HoldAim(game.center(), {l.share * l.screen.x * 0.5f, 40});
+    EXPECT_NEAR(TurnFrom(kicker->initialForward(), kicker->transform()->forward(), right), l.expected, 0.2f)
+        << "a drag to the right turns right";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, DragLimit,
+                         ::testing::Values(Limit{"PhoneSmall", PHONE, 0.05f, 3.0f}, Limit{"PhoneQuarter", PHONE, -0.5f, -30.0f},
+                                           Limit{"PhoneHalfWidth", PHONE, 1.0f, 60.0f}, Limit{"PhoneBeyond", PHONE, -1.3f, -60.0f},
+                                           Limit{"TallQuarter", TALL, 0.5f, 30.0f}, Limit{"TallBeyond", TALL, 1.3f, 60.0f},
+                                           Limit{"TabletSmall", TABLET, -0.05f, -3.0f}, Limit{"TabletHalfWidth", TABLET, -1.0f, -60.0f}),
+                         Name);
+
+// ---- Steer: holding off the middle keeps turning, faster further out, nothing near the middle ----
+
+class SteerLimit : public ::testing::TestWithParam<Limit> {};
+
+TEST_P(SteerLimit, TurnsPerFrameOutsideTheMiddleUpToTheEdgeRate) {
+    const Limit l = GetParam();
+    ShippedGame game({.stage = 0, .inputMode = 0, .screen = l.screen});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    Player* kicker = game.players()->activePlayer();
+    const float edgeRate = game.players()->m_rotateAngleFixed;
+    ASSERT_GT(edgeRate, 0.0f);
+    const Vector2 at = game.center() + Vector2{l.share * l.screen.x * 0.5f, 0};
+    game.Press(at);
+    game.Step(3);
+    const Vector3 forward0 = kicker->transform()->forward(), right = ScreenRight();
+    constexpr int FRAMES = 10;
+    game.Step(FRAMES);
+    const float turn = TurnFrom(forward0, kicker->transform()->forward(), right);
+    EXPECT_NEAR(turn, l.expected * edgeRate * FRAMES, 0.05f) << "a right-hand hold turns right";
+}
+
+// The rate grows from the edge of a middle band of a tenth of the half width to the full rate at the screen's edge.
+INSTANTIATE_TEST_SUITE_P(Shipped, SteerLimit,
+                         ::testing::Values(Limit{"PhoneMiddle", PHONE, 0.0f, 0.0f}, Limit{"PhoneInsideTheBand", PHONE, 0.08f, 0.0f},
+                                           Limit{"PhoneJustOutside", PHONE, -0.19f, -0.1f}, Limit{"PhoneEdge", PHONE, 0.99f, 0.9889f},
+                                           Limit{"TallInsideTheBand", TALL, -0.08f, 0.0f}, Limit{"TallHalfway", TALL, 0.55f, 0.5f},
+                                           Limit{"TabletInsideTheBand", TABLET, 0.08f, 0.0f}, Limit{"TabletEdge", TABLET, -0.99f, -0.9889f}),
+                         Name);
+
+// ---- Point: the view turns once the finger is past half the half width ----
+
+class PointLimit : public ::testing::TestWithParam<Limit> {};
+
+TEST_P(PointLimit, TurnsTheViewOnlyPastHalfTheHalfWidth) {
+    const Limit l = GetParam();
+    ShippedGame game({.stage = 0, .inputMode = 2, .screen = l.screen});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    CameraControl* cam = CameraControl::instance();
+    ASSERT_NE(cam, nullptr);
+    // A point on the pitch ahead of the middle of the screen, so the ray finds the ground.
+    const Vector2 at = Vector2{game.center().x + l.share * l.screen.x * 0.5f, l.screen.y * 0.65f};
+    game.Press(at);
+    game.Step(3);
+    const Vector3 forward0 = cam->transform()->forward(), right = ScreenRight();
+    constexpr int FRAMES = 10;
+    game.Step(FRAMES);
+    const float turn = TurnFrom(forward0, cam->transform()->forward(), right);
+    EXPECT_NEAR(turn, l.expected * FRAMES, 0.05f) << "a right-hand hold turns the view right";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, PointLimit,
+                         ::testing::Values(Limit{"PhoneMiddle", PHONE, 0.0f, 0.0f}, Limit{"PhoneInside", PHONE, 0.45f, 0.0f},
+                                           Limit{"PhoneEdge", PHONE, 0.95f, 1.8f}, Limit{"TallInside", TALL, -0.45f, 0.0f},
+                                           Limit{"TallEdge", TALL, -0.95f, -1.8f}, Limit{"TabletInside", TABLET, 0.45f, 0.0f},
+                                           Limit{"TabletPast", TABLET, 0.75f, 1.0f}),
+                         Name);
+
+}  // namespace
+}  // namespace strike::test
