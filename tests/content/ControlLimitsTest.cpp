@@ -30,6 +30,17 @@ float TurnFrom(Vector3 forward0, Vector3 forward, Vector3 screenRight) {
 }
 Vector3 ScreenRight() { return engine::Camera::main()->transform()->right(); }
 
+constexpr int HOLD_FRAMES = 10;
+/// Holds the finger at `at` (screen pixels from the top left) and returns how far `who` turns
+/// in HOLD_FRAMES frames once the hold is under way.
+float TurnWhileHeld(ShippedGame& game, Vector2 at, const engine::Transform* who) {
+    game.Press(at);
+    game.Step(3);
+    const Vector3 forward0 = who->forward(), right = ScreenRight();
+    game.Step(HOLD_FRAMES);
+    return TurnFrom(forward0, who->forward(), right);
+}
+
 struct Limit {
     const char* name;
     Vector2 screen;
@@ -74,14 +85,8 @@ TEST_P(SteerLimit, TurnsPerFrameOutsideTheMiddleUpToTheEdgeRate) {
     Player* kicker = game.players()->activePlayer();
     const float edgeRate = game.players()->m_rotateAngleFixed;
     ASSERT_GT(edgeRate, 0.0f);
-    const Vector2 at = game.center() + Vector2{l.share * l.screen.x * 0.5f, 0};
-    game.Press(at);
-    game.Step(3);
-    const Vector3 forward0 = kicker->transform()->forward(), right = ScreenRight();
-    constexpr int FRAMES = 10;
-    game.Step(FRAMES);
-    const float turn = TurnFrom(forward0, kicker->transform()->forward(), right);
-    EXPECT_NEAR(turn, l.expected * edgeRate * FRAMES, 0.05f) << "a right-hand hold turns right";
+    const float turn = TurnWhileHeld(game, game.center() + Vector2{l.share * l.screen.x * 0.5f, 0}, kicker->transform());
+    EXPECT_NEAR(turn, l.expected * edgeRate * HOLD_FRAMES, 0.05f) << "a right-hand hold turns right";
 }
 
 // The rate grows from the edge of a middle band of a tenth of the half width to the full rate at the screen's edge.
@@ -103,14 +108,8 @@ TEST_P(PointLimit, TurnsTheViewOnlyPastHalfTheHalfWidth) {
     CameraControl* cam = CameraControl::instance();
     ASSERT_NE(cam, nullptr);
     // A point on the pitch ahead of the middle of the screen, so the ray finds the ground.
-    const Vector2 at = Vector2{game.center().x + l.share * l.screen.x * 0.5f, l.screen.y * 0.65f};
-    game.Press(at);
-    game.Step(3);
-    const Vector3 forward0 = cam->transform()->forward(), right = ScreenRight();
-    constexpr int FRAMES = 10;
-    game.Step(FRAMES);
-    const float turn = TurnFrom(forward0, cam->transform()->forward(), right);
-    EXPECT_NEAR(turn, l.expected * FRAMES, 0.05f) << "a right-hand hold turns the view right";
+    const float turn = TurnWhileHeld(game, {game.center().x + l.share * l.screen.x * 0.5f, l.screen.y * 0.65f}, cam->transform());
+    EXPECT_NEAR(turn, l.expected * HOLD_FRAMES, 0.05f) << "a right-hand hold turns the view right";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, PointLimit,

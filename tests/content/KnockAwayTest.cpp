@@ -1,8 +1,9 @@
 // A charged ball knocking a defender away in the shipped game: besides the hit stop, a hit effect
-// appears at the contact point and shows on screen during the freeze.
+// appears at the contact point and shows on screen during the freeze; each level pays one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -15,6 +16,8 @@
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
 #include "game/flow/GameManager.h"
+#include "game/hud/PowerGauge.h"
+#include "game/hud/UIManager.h"
 #include "tests/support/ShippedGame.h"
 
 using engine::Vector3;
@@ -67,6 +70,47 @@ TEST(ShippedKnockAway, AChargedPassIntoADefenderShowsAHitEffectAtTheContactDurin
     EXPECT_GT(ColorShare(game.Pixels(), w, {x - 30, y - 30, x + 30, y + 30}, {1, 1, 1}, 0.15f), 0.3f);
     if (const char* dir = std::getenv("STRIKE_TEST_SHOTS")) game.SavePng(std::string(dir) + "/knock_freeze.png");
 }
+
+// Every level from one to the top knocks the defender away and pays one level; an uncharged
+// ball is taken.
+class KnockAwayAtLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(KnockAwayAtLevel, PaysOneLevelOrLosesTheBallUncharged) {
+    const int level = GetParam();
+    ShippedGame game({.stage = 0});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    Ball* ball = game.ball();
+    ASSERT_LE(level, ball->m_maxLevel);
+    Enemy* defender = NearestOutfieldDefender(game);
+    ASSERT_NE(defender, nullptr);
+    ball->SetShootLevel(level);  // charged by earlier passes
+    game.Kick(game.AimDragToward(defender->transform()->position(), 0.97f));
+    ASSERT_TRUE(game.StepUntil([&] { return game.FindEvent("defender_knocked") || game.game()->isGameOver(); }, 400))
+        << "the pass met no defender";
+    const nlohmann::json* knocked = game.FindEvent("defender_knocked");
+    if (level == 0) {
+        EXPECT_EQ(knocked, nullptr) << "an uncharged ball knocked a defender away";
+        EXPECT_TRUE(game.game()->isGameOver()) << "the defender did not take the ball";
+        EXPECT_EQ(ball->receiveChara(), static_cast<BallHolder*>(defender));
+        return;
+    }
+    ASSERT_NE(knocked, nullptr);
+    EXPECT_EQ((*knocked)["defender"].get<std::string>(), defender->sceneObject()->name());
+    EXPECT_EQ((*knocked)["shootLevel"].get<int>(), level - 1);
+    EXPECT_EQ(ball->shootLevel(), level - 1);
+    EXPECT_TRUE(defender->isDeath()) << "the defender was not knocked away";
+    EXPECT_FALSE(game.game()->isGameOver());
+    const nlohmann::json* kick = game.FindEvent("kick");
+    ASSERT_NE(kick, nullptr);
+    EXPECT_EQ((*kick)["shootLevel"].get<int>(), level);
+    EXPECT_FALSE((*kick)["shot"].get<bool>());
+    // The gauge shows what is left.
+    UIManager* ui = UIManager::instance();
+    ASSERT_TRUE(ui && ui->powerGauge());
+    EXPECT_EQ(ui->powerGauge()->level(), level - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, KnockAwayAtLevel, ::testing::Values(0, 1, 2, 3, 4, 5));
 
 }  // namespace
 }  // namespace strike::test
