@@ -41,6 +41,7 @@ const char* Name(GameCue cue) {
         case GameCue::Goal: return "goal";
         case GameCue::WhistleStart: return "whistle_start";
         case GameCue::WhistleEnd: return "whistle_end";
+        case GameCue::Retry: return "retry";
         case GameCue::Count: break;
     }
     return "none";

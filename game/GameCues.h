@@ -1,5 +1,6 @@
 // GameCues: the moments of play that sound, haptics and the attempt record react to (a kick, a
-// pass received, a defender knocked away, the ball off the goal frame, a goal, the whistles).
+// pass received, a defender knocked away, the ball off the goal frame, a goal, the whistles, the
+// tap that retries a lost attempt).
 //
 // Game code reports a cue with one call; listeners registered here hear it at once, in the
 // order added. Reporting allocates nothing: the listener list is a fixed array. Main thread only.
@@ -15,7 +16,8 @@ enum class GameCue : int {
     Goal = 4,          ///< the ball crosses the goal line
     WhistleStart = 5,  ///< the first press of the stage starts play
     WhistleEnd = 6,    ///< the attempt is lost
-    Count = 7
+    Retry = 7,         ///< the player taps to play a lost attempt again
+    Count = 8
 };
 
 class Listener {

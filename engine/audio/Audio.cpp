@@ -29,6 +29,18 @@ void RecordingAudio::StopLoop(std::string_view name) {
     Record(Kind::StopLoop, name);
 }
 
+void RecordingAudio::PlayMusic(std::string_view name) {
+    if (m_music == name) return;
+    m_music = std::string(name);
+    Record(Kind::Music, name);
+}
+
+void RecordingAudio::DuckMusic(float) {
+    if (m_music.empty() || m_muted) return;
+    ++m_ducks;
+    Record(Kind::Duck, m_music);
+}
+
 std::vector<std::string> RecordingAudio::played() const {
     std::vector<std::string> out;
     for (const Call& c : m_calls)

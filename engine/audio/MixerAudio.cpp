@@ -1,5 +1,8 @@
 #include "engine/audio/MixerAudio.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 #include <SDL.h>
@@ -14,6 +17,35 @@ constexpr int SAMPLE_RATE = 44100;
 constexpr int CHANNELS = 2;
 constexpr int CHUNK_SIZE = 1024;
 constexpr int MIXING_CHANNELS = 16;
+constexpr int MUSIC_CHANNEL = 0;  // reserved: one-shots and loops never take it
+constexpr float DUCK_ATTACK_SECONDS = 0.03f;
+constexpr float DUCK_RELEASE_SECONDS = 0.4f;
+constexpr int MUSIC_FADE_IN_MS = 400;
+
+int MixVolume(float level) { return static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// The music channel's gain stage: runs on the audio thread on the device's 16-bit samples.
+void DuckEffect(int, void* stream, int len, void* udata) {
+    auto* duck = static_cast<MixerAudio::Duck*>(udata);
+    auto* samples = static_cast<std::int16_t*>(stream);
+    const int channels = duck->channels;
+    const int frames = len / static_cast<int>(sizeof(std::int16_t)) / channels;
+    const float ducked = std::pow(10.0f, Audio::DUCK_DB / 20.0f);
+    const float down = (1.0f - ducked) / (DUCK_ATTACK_SECONDS * static_cast<float>(duck->rate));
+    const float up = (1.0f - ducked) / (DUCK_RELEASE_SECONDS * static_cast<float>(duck->rate));
+    std::int64_t position = duck->position.load(std::memory_order_relaxed);
+    const std::int64_t until = duck->until.load(std::memory_order_relaxed);
+    float gain = duck->gain;
+    for (int f = 0; f < frames; ++f, ++position) {
+        gain = position < until ? std::max(ducked, gain - down) : std::min(1.0f, gain + up);
+        for (int c = 0; c < channels; ++c) {
+            std::int16_t& s = samples[f * channels + c];
+            s = static_cast<std::int16_t>(static_cast<float>(s) * gain);
+        }
+    }
+    duck->gain = gain;
+    duck->position.store(position, std::memory_order_relaxed);
+}
 }  // namespace
 
 MixerAudio::MixerAudio(const std::string& soundFolder) {
@@ -28,6 +60,12 @@ MixerAudio::MixerAudio(const std::string& soundFolder) {
     }
     m_open = true;
     Mix_AllocateChannels(MIXING_CHANNELS);
+    Mix_ReserveChannels(MUSIC_CHANNEL + 1);
+    int rate = SAMPLE_RATE, channels = CHANNELS;
+    if (Mix_QuerySpec(&rate, nullptr, &channels) != 0 && channels > 0) {
+        m_duck.rate = rate;
+        m_duck.channels = channels;
+    }
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(soundFolder, ec)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".wav") continue;
@@ -67,7 +105,7 @@ void MixerAudio::PlayLoop(std::string_view name) {
     if (it != m_loopChannels.end() && Mix_Playing(it->second)) return;
     int channel = Mix_PlayChannel(-1, chunk, -1);
     if (channel < 0) return;
-    if (m_muted) Mix_Volume(channel, 0);
+    Mix_Volume(channel, m_muted ? 0 : MixVolume(m_effectsVolume));
     if (it != m_loopChannels.end()) it->second = channel;
     else m_loopChannels.emplace(std::string(name), channel);
 }
@@ -81,9 +119,40 @@ void MixerAudio::StopLoop(std::string_view name) {
 
 void MixerAudio::SetMuted(bool muted) {
     m_muted = muted;
+    ApplyVolumes();
+}
+
+void MixerAudio::SetVolumes(float music, float effects) {
+    m_musicVolume = music;
+    m_effectsVolume = effects;
+    ApplyVolumes();
+}
+
+void MixerAudio::ApplyVolumes() {
     if (!m_open) return;
-    // Every channel's volume follows the switch, so running loops go quiet too.
-    Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+    // Every channel's volume follows the switch and the levels, so running loops follow too.
+    Mix_Volume(-1, m_muted ? 0 : MixVolume(m_effectsVolume));
+    Mix_Volume(MUSIC_CHANNEL, m_muted ? 0 : MixVolume(m_musicVolume));
+}
+
+void MixerAudio::PlayMusic(std::string_view name) {
+    if (!m_open || name == m_music) return;
+    Mix_HaltChannel(MUSIC_CHANNEL);  // also drops the channel's gain stage
+    m_music = std::string(name);
+    Mix_Chunk* chunk = Find(name);
+    if (!chunk) return;
+    m_duck.until.store(m_duck.position.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    m_duck.gain = 1.0f;  // the channel is halted: the audio thread does not run the stage now
+    if (Mix_FadeInChannel(MUSIC_CHANNEL, chunk, -1, MUSIC_FADE_IN_MS) < 0) return;
+    Mix_RegisterEffect(MUSIC_CHANNEL, DuckEffect, nullptr, &m_duck);
+    ApplyVolumes();
+}
+
+void MixerAudio::DuckMusic(float seconds) {
+    if (!m_open || m_music.empty()) return;
+    const auto frames = static_cast<std::int64_t>(std::max(seconds, 0.0f) * static_cast<float>(m_duck.rate));
+    const std::int64_t until = m_duck.position.load(std::memory_order_relaxed) + frames;
+    if (until > m_duck.until.load(std::memory_order_relaxed)) m_duck.until.store(until, std::memory_order_relaxed);
 }
 
 }  // namespace engine

@@ -1,9 +1,13 @@
 // MixerAudio: the game's sounds through SDL_mixer. At construction it opens the audio device
 // (44.1 kHz stereo, 16 mixing channels) and loads every "*.wav" of a folder, named by file name
 // without the extension. Without an audio device (none present, or refused) it stays silent and
-// says so once in the log; the game runs the same. One loop per name at a time.
+// says so once in the log; the game runs the same. One loop per name at a time. The music has a
+// mixing channel of its own, whose samples pass a gain stage that ducks and recovers them on the
+// audio thread (30 ms down, 400 ms back up), so a duck needs no call per frame.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -32,11 +36,29 @@ public:
     void StopLoop(std::string_view name) override;
     void SetMuted(bool muted) override;
     bool muted() const override { return m_muted; }
+    void PlayMusic(std::string_view name) override;
+    void DuckMusic(float seconds) override;
+    void SetVolumes(float music, float effects) override;
+
+    /// The music channel's gain stage: the frames it has played (written by the audio thread),
+    /// the frame up to which it is ducked (written by the main thread) and its gain now.
+    struct Duck {
+        std::atomic<std::int64_t> position{0};
+        std::atomic<std::int64_t> until{0};
+        float gain = 1.0f;
+        int rate = 44100;
+        int channels = 2;
+    };
 
 private:
     Mix_Chunk* Find(std::string_view name) const;
+    void ApplyVolumes();
     std::map<std::string, Mix_Chunk*, std::less<>> m_chunks;
     std::map<std::string, int, std::less<>> m_loopChannels;  // loop name -> mixing channel
+    std::string m_music;
+    Duck m_duck;
+    float m_musicVolume = 1.0f;
+    float m_effectsVolume = 1.0f;
     bool m_open = false;
     bool m_muted = false;
 };

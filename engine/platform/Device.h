@@ -52,6 +52,7 @@ struct DeviceState {
     bool pointerUp = false;    ///< went up this frame
     Vector2 pointerPosition;   ///< screen pixels, origin bottom left
     float wheel = 0.0f;        ///< "Mouse ScrollWheel" axis this frame
+    bool backPressed = false;  ///< the phone's Back button (Esc on a keyboard) went down this frame
 
     Vector3 acceleration{0, -1, 0};  ///< in g
     bool hasFocus = true;
@@ -85,6 +86,8 @@ public:
     enum class PointerAction : int { Down = 0, Move = 1, Up = 2 };
     void InjectPointer(PointerAction action, Vector2 position) { m_injected.push_back({action, position}); }
     bool hasInjectedPointer() const { return m_injectedRead < m_injected.size(); }
+    /// Back pressed by a program (a script, a test): seen as backPressed in the next poll.
+    void InjectBack() { m_injectedBack = true; }
 
 protected:
     /// Back ends call this at the start of PollDevice: clears this frame's pointer flags and wheel,
@@ -93,6 +96,8 @@ protected:
         m_state.pointerDown = false;
         m_state.pointerUp = false;
         m_state.wheel = 0.0f;
+        m_state.backPressed = m_injectedBack;
+        m_injectedBack = false;
         int kept = 0;
         for (int i = 0; i < m_state.touchCount; ++i) {
             Touch t = m_state.touches[static_cast<size_t>(i)];
@@ -126,6 +131,7 @@ protected:
     };
     std::vector<Injected> m_injected;  // a queue read from m_injectedRead; emptied once all are read
     size_t m_injectedRead = 0;
+    bool m_injectedBack = false;
     DeviceState m_state;
     std::string m_dataPath = ".";
     int m_targetFrameRate = 60;

@@ -39,6 +39,8 @@ SdlDevice::SdlDevice(Engine& engine, const Options& options) : m_engine(engine) 
     engine.AddSubsystem(this);
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are read as fingers; the first drives the pointer
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // The phone's Back button comes as a key press for the game to answer, not as leaving the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         m_error = std::string("SDL could not start its video system: ") + SDL_GetError();
         return;
@@ -184,6 +186,9 @@ void SdlDevice::PollDevice() {
                 m_mouseHeld = false;
                 break;
             case SDL_MOUSEWHEEL: s.wheel += e.wheel.preciseY * 0.1f; break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) s.backPressed = true;
+                break;
             case SDL_FINGERDOWN: {
                 if (s.touchCount >= DeviceState::MAX_TOUCHES) break;
                 Touch t;

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frame/LocalizeTextManager.h"
+#include "game/GameCues.h"
 #include "game/flow/GameManager.h"
 #include "game/hud/BlinkImage.h"
 
@@ -96,6 +97,7 @@ engine::FrameTask GameOverControl::Co_GameOver() {
     // Only a press that begins from now on counts: a finger still down from the kick does not.
     for (;;) {
         if (engine::Device::Current().GetMouseButtonDown()) {
+            GameCues::Emit(GameCues::GameCue::Retry);
             if (GameManager* gm = GameManager::instance()) gm->Retry();
             m_isPlaying = false;
             co_return;

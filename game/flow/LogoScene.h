@@ -1,6 +1,9 @@
 // LogoScene: the opening scene. Its logo images fade in together, stay fully visible for a
 // while, fade out, and then the title scene replaces every scene.
 //
+// After its first SKIP_AFTER seconds a tap (or the phone's Back button) skips the rest: the
+// images fade out in SKIP_FADE_TIME and the title follows.
+//
 // The images are made transparent at creation, so no frame shows them before the fade-in. Fades
 // run in game time; each one ends on the first frame after its span with exactly its end alpha.
 #pragma once
@@ -22,6 +25,8 @@ class LogoScene : public engine::Component {
 public:
     static constexpr float FADE_TIME = 1.0f;  ///< length of each fade, seconds
     static constexpr float WAIT_TIME = 3.0f;  ///< time the logos stay fully visible, seconds
+    static constexpr float SKIP_AFTER = 1.0f;      ///< seconds before a tap skips the logo
+    static constexpr float SKIP_FADE_TIME = 0.25f;  ///< fade-out of a skipped logo, seconds
     static constexpr const char* NEXT_SCENE_NAME = "Title";
 
     std::vector<engine::Ref<engine::Graphic>> m_images;  ///< the logo images and texts that fade together (scene setting)
@@ -36,9 +41,17 @@ public:
 
     void OnCreate() override;
     void OnFirstFrame() override;
+    void OnUpdate() override;
+    /// Whether a tap has cut the logo short.
+    bool isSkipping() const { return m_skipping; }
 
 private:
     engine::FrameTask CoSequence();
+    engine::FrameTask CoSkip();
+    engine::TaskHandle m_sequence;
+    float m_elapsed = 0.0f;
+    float m_alpha = 0.0f;
+    bool m_skipping = false;
 };
 
 }  // namespace Logo

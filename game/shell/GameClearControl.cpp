@@ -18,6 +18,7 @@
 #include "game/hud/BlinkImage.h"
 #include "game/shell/GameProgress.h"
 #include "game/shell/PlayShell.h"
+#include "game/shell/ShellFeedback.h"
 #include "game/shell/ShellNav.h"
 #include "game/shell/ShellUi.h"
 #include "game/shell/StarRule.h"
@@ -107,11 +108,13 @@ void GameClearControl::ShowResults() {
     std::string heading = Tr("STAGE", "STAGE") + " " + std::to_string(m_stage + 1);
     if (m_newBest) heading += "  ·  " + Tr("NEW_BEST", "New best!");
     ShellUi::AddLabel(panel, "Stage", heading, 46, {580, 70}, {0, 265}, m_newBest ? ShellUi::GOLD : ShellUi::TEXT);
+    // Every star starts empty; the won ones light up one after another.
     for (int i = 0; i < GameProgress::MAX_STARS; ++i) {
-        const bool won = i < m_stars;
-        ShellUi::AddLabel(panel, "Star" + std::to_string(i), won ? "\u2605" : "\u2606", i == 1 ? 150 : 120, {190, 170},
-                          {static_cast<float>(i - 1) * 170.0f, i == 1 ? 170.0f : 155.0f}, won ? ShellUi::GOLD : ShellUi::STAR_OFF);
+        m_starLabels[static_cast<size_t>(i)] = ShellUi::AddLabel(panel, "Star" + std::to_string(i), "\u2606", i == 1 ? 150 : 120, {190, 170},
+                                                                 {static_cast<float>(i - 1) * 170.0f, i == 1 ? 170.0f : 155.0f}, ShellUi::STAR_OFF);
     }
+    m_starsShown = 0;
+    m_revealClock = 0.0f;
     auto criterion = [&](const char* name, const char* key, const char* fallback, bool met, float y) {
         std::string text = std::string(met ? "\u2713 " : "\u2022 ") + Tr(key, fallback);
         ShellUi::AddLabel(panel, name, text, 28, {560, 40}, {0, y}, met ? ShellUi::TEXT : ShellUi::TEXT_DIM);
@@ -122,6 +125,11 @@ void GameClearControl::ShowResults() {
     // "Next" covers the middle of the screen, where a quick tap lands.
     m_next = ShellButton::Add(panel, "Next", Tr("NEXT", "Next"), {480, 130}, {0, -50}, ShellUi::BUTTON, 54);
     m_next->SetAction([this] {
+        // After the last stage the game ends on its final screen instead of going round again.
+        if (m_stage + 1 >= ShellNav::StageCount()) {
+            ShowEnding();
+            return;
+        }
         GameManager* gm = GameManager::instance();
         if (gm && !m_move.IsRunning()) m_move = gm->StartTask(gm->Co_Next());
         m_isPlaying = false;
@@ -137,4 +145,49 @@ void GameClearControl::ShowResults() {
         m_isPlaying = false;
         ShellNav::Go(this, m_move, ShellNav::STAGE_SELECT);
     });
+}
+
+// The reveal runs from OnUpdate on the results' own clock, so it adds no task to the clear screen.
+void GameClearControl::OnUpdate() {
+    if (!m_results || m_starsShown >= std::min(m_stars, GameProgress::MAX_STARS)) return;
+    m_revealClock += engine::Time::FrameTime();
+    engine::Text* star = m_starLabels[static_cast<size_t>(m_starsShown)];
+    if (!star) return;
+    const float since = m_revealClock - STAR_INTERVAL;
+    if (since < 0.0f) return;
+    if (m_starPopSize == 0) {
+        // The star lands a little large and settles.
+        m_starPopSize = star->fontSize();
+        star->SetText("\u2605");
+        star->SetColor(ShellUi::GOLD);
+        ShellFeedback::StarShown(m_starsShown);
+    }
+    if (since < STAR_POP_TIME) {
+        star->SetFontSize(static_cast<int>(static_cast<float>(m_starPopSize) * (1.0f + 0.35f * (1.0f - since / STAR_POP_TIME))));
+        return;
+    }
+    star->SetFontSize(m_starPopSize);
+    m_starPopSize = 0;
+    m_revealClock = 0.0f;
+    ++m_starsShown;
+}
+
+void GameClearControl::ShowEnding() {
+    if (m_ending) return;
+    if (m_results) m_results->SetActive(false);
+    if (engine::Graphic* goal = m_goalImage.get()) SetAlpha(goal, 0.0f);
+    m_ending = ShellUi::AddFill(sceneObject(), "Ending")->sceneObject();
+    engine::SceneObject* panel = ShellUi::AddPanel(m_ending, "Panel", {620, 620}, {0, 30}, ShellUi::PANEL, true)->sceneObject();
+    ShellUi::AddLabel(panel, "Heading", Tr("ALL_CLEAR", "All stages cleared!"), 52, {580, 90}, {0, 220}, ShellUi::GOLD);
+    const int count = ShellNav::StageCount();
+    ShellUi::AddLabel(panel, "StarsLabel", Tr("ALL_CLEAR_STARS", "Stars won"), 36, {580, 60}, {0, 120});
+    ShellUi::AddLabel(panel, "Stars", "\u2605 " + std::to_string(GameProgress::TotalStars(count)) + " / " + std::to_string(count * GameProgress::MAX_STARS),
+                      72, {580, 110}, {0, 30}, ShellUi::GOLD);
+    m_endingStages = ShellButton::Add(panel, "Stages", Tr("STAGES", "Stages"), {480, 130}, {0, -180}, ShellUi::BUTTON, 54);
+    m_endingStages->SetAction([this] {
+        m_isPlaying = false;
+        ShellNav::Go(this, m_move, ShellNav::STAGE_SELECT);
+    });
+    ShellFeedback::Fanfare();
+    if (engine::EventLog::enabled()) engine::EventLog::Emit("game_completed", {{"stars", GameProgress::TotalStars(count)}});
 }

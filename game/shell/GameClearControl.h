@@ -1,6 +1,8 @@
 // GameClearControl: the clear screen. At the goal it counts the stars (StarRule) and records the
 // clear in the saved progress; after a short pause the goal celebration starts and the goal image
-// fades in, then the results show: the stage, its stars, and "Next", "Retry" and "Stages".
+// fades in, then the results show: the stage, its stars (lit one after another, each with its
+// sound), and "Next", "Retry" and "Stages". "Next" after the last stage shows the final screen:
+// every stage cleared, the stars won in all, and "Stages" back to the stage map.
 // The first clear of REVIEW_STAGE asks the store for a review, once per save.
 #pragma once
 
@@ -25,6 +27,9 @@ class GameClearControl : public ClearScreen {
 public:
     /// The stage whose first clear asks for a store review (the third: the game is known by then).
     static constexpr int REVIEW_STAGE = 2;
+    /// Seconds of game time before each won star lights up, and of its pop.
+    static constexpr float STAR_INTERVAL = 0.3f;
+    static constexpr float STAR_POP_TIME = 0.15f;
 
     float m_textFadeTime = 0.5f;  ///< seconds of game time for the goal image's fade-in
     engine::Ref<engine::Graphic> m_goalImage;
@@ -43,8 +48,14 @@ public:
     ShellButton* nextButton() const { return m_next; }
     ShellButton* retryButton() const { return m_retry; }
     ShellButton* stagesButton() const { return m_stages; }
+    /// Stars lit on the results so far.
+    int starsShown() const { return m_starsShown; }
+    /// Whether the final screen (after the last stage) is on screen, and its way back.
+    bool isShowingEnding() const { return m_ending != nullptr; }
+    ShellButton* endingStagesButton() const { return m_endingStages; }
 
     void OnCreate() override;
+    void OnUpdate() override;
     static void Reflect(engine::TypeBuilder<GameClearControl>& t);
 
 private:
@@ -52,6 +63,7 @@ private:
     void JudgeClear();
     void RecordClear();
     void ShowResults();
+    void ShowEnding();
     static void SetAlpha(engine::Graphic* graphic, float alpha);
     bool m_isPlaying = false;
     int m_stars = 0;
@@ -60,6 +72,12 @@ private:
     bool m_everyoneTouched = false;
     bool m_fullyCharged = false;
     engine::SceneObject* m_results = nullptr;
+    engine::SceneObject* m_ending = nullptr;
+    std::array<engine::Text*, 3> m_starLabels{};
+    int m_starsShown = 0;
+    float m_revealClock = 0.0f;  // game time since the last star lit (or the results showed)
+    int m_starPopSize = 0;       // the lighting star's own font size while it pops; 0 between stars
+    ShellButton* m_endingStages = nullptr;
     ShellButton* m_next = nullptr;
     ShellButton* m_retry = nullptr;
     ShellButton* m_stages = nullptr;

@@ -80,6 +80,11 @@ void SetSoundOn(bool on) { WriteInt(KEY_SOUND, on ? 1 : 0); }
 bool HapticsOn() { return ReadInt(KEY_HAPTICS, 1) != 0; }
 void SetHapticsOn(bool on) { WriteInt(KEY_HAPTICS, on ? 1 : 0); }
 
+int MusicVolume() { return std::clamp(ReadInt(KEY_MUSIC_VOLUME, DEFAULT_MUSIC_VOLUME), 0, 100); }
+void SetMusicVolume(int percent) { WriteInt(KEY_MUSIC_VOLUME, std::clamp(percent, 0, 100)); }
+int EffectsVolume() { return std::clamp(ReadInt(KEY_EFFECTS_VOLUME, DEFAULT_EFFECTS_VOLUME), 0, 100); }
+void SetEffectsVolume(int percent) { WriteInt(KEY_EFFECTS_VOLUME, std::clamp(percent, 0, 100)); }
+
 int InputMode() {
     const int mode = ReadInt(KEY_INPUT_MODE, DEFAULT_INPUT_MODE);
     return mode >= 0 && mode <= 2 ? mode : DEFAULT_INPUT_MODE;

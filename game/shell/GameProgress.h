@@ -2,8 +2,8 @@
 // (KestrelLib::LocalSaveData) and written at its save points and after every change made here.
 //
 // Progress: how many stages are unlocked (stage 0 always is) and the best stars per stage
-// (0 = not cleared, 1 to 3). Settings: sound, haptics, the control mode (input mode 0, 1 or 2)
-// and the language. Without a save store every read gives the first-run value and writes do
+// (0 = not cleared, 1 to 3). Settings: sound, haptics, the music and effects levels, the control
+// mode (input mode 0, 1 or 2) and the language. Without a save store every read gives the first-run value and writes do
 // nothing. Main thread only.
 #pragma once
 
@@ -14,6 +14,10 @@
 namespace GameProgress {
 
 inline constexpr int MAX_STARS = 3;
+/// Music and effects levels in percent go in steps of VOLUME_STEP from 0 to 100.
+inline constexpr int VOLUME_STEP = 25;
+inline constexpr int DEFAULT_MUSIC_VOLUME = 75;
+inline constexpr int DEFAULT_EFFECTS_VOLUME = 100;
 /// The control mode of a first run: drag sideways from the press point to aim.
 inline constexpr int DEFAULT_INPUT_MODE = 1;
 
@@ -22,6 +26,8 @@ inline constexpr const char* KEY_UNLOCKED = "progress.unlocked";
 inline constexpr const char* KEY_STARS_PREFIX = "progress.stars.";
 inline constexpr const char* KEY_SOUND = "settings.sound";
 inline constexpr const char* KEY_HAPTICS = "settings.haptics";
+inline constexpr const char* KEY_MUSIC_VOLUME = "settings.musicVolume";
+inline constexpr const char* KEY_EFFECTS_VOLUME = "settings.effectsVolume";
 inline constexpr const char* KEY_INPUT_MODE = "settings.inputMode";
 inline constexpr const char* KEY_LANGUAGE = "settings.language";
 inline constexpr const char* KEY_REVIEW_ASKED = "review.asked";
@@ -50,6 +56,11 @@ bool SoundOn();
 void SetSoundOn(bool on);
 bool HapticsOn();
 void SetHapticsOn(bool on);
+/// Levels in percent, 0 to 100 (a stored value outside is clamped; none gives the default).
+int MusicVolume();
+void SetMusicVolume(int percent);
+int EffectsVolume();
+void SetEffectsVolume(int percent);
 /// 0, 1 or 2; DEFAULT_INPUT_MODE when none was chosen or the stored value is not one of them.
 int InputMode();
 void SetInputMode(int mode);

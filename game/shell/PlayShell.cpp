@@ -21,6 +21,7 @@ void PlayShell::OnCreate() {
     PlayGate::Clear();
     GameCues::AddListener(this);
     ShellFeedback::SetAmbience(true);
+    ShellFeedback::SetMusic(ShellFeedback::PLAY_MUSIC);
     engine::RectTransform* root = m_root.get();
     if (!root) return;
     engine::SceneObject* canvas = root->sceneObject();
@@ -89,6 +90,10 @@ void PlayShell::Resume() {
 }
 
 void PlayShell::OnUpdate() {
+    if (ShellNav::BackPressed(this)) {
+        if (m_paused) Resume();
+        else Pause();
+    }
     if (m_pauseButton) {
         const bool show = CanPause() && !m_paused;
         if (m_pauseButton->sceneObject()->activeSelf() != show) m_pauseButton->sceneObject()->SetActive(show);

@@ -35,7 +35,21 @@ const char* ModeFallback(int mode, bool hint) {
 
 const char* OnOffKey(bool on) { return on ? "ON" : "OFF"; }
 std::string OnOffText(bool on) { return Tr(OnOffKey(on), on ? "On" : "Off"); }
+std::string VolumeText(int percent) { return percent == 0 ? OnOffText(false) : std::to_string(percent) + "%"; }
 }  // namespace
+
+int SettingsScreen::NextVolume(int percent) {
+    const int step = GameProgress::VOLUME_STEP;
+    const int next = (percent / step + 1) * step;
+    return next > 100 ? 0 : next;
+}
+
+void SettingsScreen::ApplyChange(const char* setting, const std::string& value) {
+    GameProgress::Save();
+    ShellFeedback::Refresh();
+    ReportSettingChanged(setting, value);
+    Refresh();
+}
 
 void ReportSettingChanged(const char* setting, const std::string& value) {
     engine::AnalyticsService::Current().ScreenEvent("settings_changed", {{"setting", setting}, {"value", value}});
@@ -79,36 +93,44 @@ void SettingsScreen::OnCreate() {
     m_back->SetAction([this] { ShellNav::Go(this, m_move, ShellNav::TITLE); });
     ShellUi::AddLabel(screen, "Heading", Tr("SETTINGS", "Settings"), 64, {440, 110}, {0, 535});
 
-    // Sound and haptics: a name on the left, an on/off switch on the right.
-    ShellUi::AddLabel(screen, "SoundLabel", Tr("SOUND", "Sound"), 44, ROW_LABEL_SIZE, {LEFT_X, 380}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
-    m_sound = ShellButton::Add(screen, "Sound", "", {220, 96}, {RIGHT_X, 380}, ShellUi::BUTTON, 40);
+    // Sound, the two levels and haptics: a name on the left, a switch on the right.
+    auto row = [&](const char* name, const char* key, const char* fallback, float y) {
+        ShellUi::AddLabel(screen, std::string(name) + "Label", Tr(key, fallback), 44, ROW_LABEL_SIZE, {LEFT_X, y}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
+        return ShellButton::Add(screen, name, "", {220, 88}, {RIGHT_X, y}, ShellUi::BUTTON, 40);
+    };
+    m_sound = row("Sound", "SOUND", "Sound", 410);
     m_sound->SetAction([this] {
         const bool on = !GameProgress::SoundOn();
         GameProgress::SetSoundOn(on);
-        GameProgress::Save();
-        ShellFeedback::Refresh();
-        ReportSettingChanged("sound", on ? "on" : "off");
-        Refresh();
+        ApplyChange("sound", on ? "on" : "off");
     });
-    ShellUi::AddLabel(screen, "HapticsLabel", Tr("HAPTICS", "Vibration"), 44, ROW_LABEL_SIZE, {LEFT_X, 260}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
-    m_haptics = ShellButton::Add(screen, "Haptics", "", {220, 96}, {RIGHT_X, 260}, ShellUi::BUTTON, 40);
+    m_music = row("Music", "MUSIC", "Music", 310);
+    m_music->SetAction([this] {
+        const int level = NextVolume(GameProgress::MusicVolume());
+        GameProgress::SetMusicVolume(level);
+        ApplyChange("music", std::to_string(level));
+    });
+    m_effects = row("Effects", "EFFECTS", "Effects", 210);
+    m_effects->SetAction([this] {
+        const int level = NextVolume(GameProgress::EffectsVolume());
+        GameProgress::SetEffectsVolume(level);
+        ApplyChange("effects", std::to_string(level));
+    });
+    m_haptics = row("Haptics", "HAPTICS", "Vibration", 110);
     m_haptics->SetAction([this] {
         const bool on = !GameProgress::HapticsOn();
         GameProgress::SetHapticsOn(on);
-        GameProgress::Save();
-        ShellFeedback::Refresh();
-        ReportSettingChanged("haptics", on ? "on" : "off");
-        Refresh();
+        ApplyChange("haptics", on ? "on" : "off");
     });
 
     // Controls: one wide button per mode, its name and how it aims.
-    ShellUi::AddLabel(screen, "ControlsLabel", Tr("CONTROLS", "Controls"), 44, {620, 80}, {0, 140}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
-    float y = 40.0f;
+    ShellUi::AddLabel(screen, "ControlsLabel", Tr("CONTROLS", "Controls"), 44, {620, 70}, {0, 10}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
+    float y = -85.0f;
     for (int mode : MODE_ORDER) {
-        ShellButton* b = ShellButton::Add(screen, std::string("Mode") + std::to_string(mode), "", {620, 124}, {0, y}, ShellUi::BUTTON_QUIET);
+        ShellButton* b = ShellButton::Add(screen, std::string("Mode") + std::to_string(mode), "", {620, 116}, {0, y}, ShellUi::BUTTON_QUIET);
         engine::SceneObject* bo = b->sceneObject();
-        ShellUi::AddLabel(bo, "Name", Tr(ModeNameKey(mode), ModeFallback(mode, false)), 44, {560, 56}, {0, 22}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
-        ShellUi::AddLabel(bo, "Hint", Tr(ModeHintKey(mode), ModeFallback(mode, true)), 26, {560, 40}, {0, -30}, {0.9f, 0.95f, 0.9f, 0.8f}, engine::TextAnchor::MiddleLeft);
+        ShellUi::AddLabel(bo, "Name", Tr(ModeNameKey(mode), ModeFallback(mode, false)), 44, {560, 56}, {0, 20}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
+        ShellUi::AddLabel(bo, "Hint", Tr(ModeHintKey(mode), ModeFallback(mode, true)), 26, {560, 40}, {0, -28}, {0.9f, 0.95f, 0.9f, 0.8f}, engine::TextAnchor::MiddleLeft);
         b->SetAction([this, mode] {
             if (GameProgress::InputMode() == mode) return;
             GameProgress::SetInputMode(mode);
@@ -118,19 +140,23 @@ void SettingsScreen::OnCreate() {
             Refresh();
         });
         m_modes[static_cast<size_t>(mode)] = b;
-        y -= 140.0f;
+        y -= 128.0f;
     }
 
     // Language: each button names its language in that language.
-    ShellUi::AddLabel(screen, "LanguageLabel", Tr("LANGUAGE", "Language"), 44, {620, 80}, {0, -400}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
-    m_english = ShellButton::Add(screen, "English", "English", {300, 100}, {-160, -500}, ShellUi::BUTTON_QUIET, 40);
+    ShellUi::AddLabel(screen, "LanguageLabel", Tr("LANGUAGE", "Language"), 44, {620, 70}, {0, -450}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
+    m_english = ShellButton::Add(screen, "English", "English", {300, 96}, {-160, -540}, ShellUi::BUTTON_QUIET, 40);
     m_english->SetAction([this] { SetLanguage(SystemLanguage::English); });
-    m_japanese = ShellButton::Add(screen, "Japanese", "\u65e5\u672c\u8a9e", {300, 100}, {160, -500}, ShellUi::BUTTON_QUIET, 40);
+    m_japanese = ShellButton::Add(screen, "Japanese", "\u65e5\u672c\u8a9e", {300, 96}, {160, -540}, ShellUi::BUTTON_QUIET, 40);
     m_japanese->SetAction([this] { SetLanguage(SystemLanguage::Japanese); });
     Refresh();
 }
 
 void SettingsScreen::OnFirstFrame() { ShellNav::Reveal(); }
+
+void SettingsScreen::OnUpdate() {
+    if (ShellNav::BackPressed(this) && m_back) m_back->Click();
+}
 
 void SettingsScreen::Refresh() {
     auto paint = [](ShellButton* b, bool selected) {
@@ -139,8 +165,13 @@ void SettingsScreen::Refresh() {
     const bool sound = GameProgress::SoundOn(), haptics = GameProgress::HapticsOn();
     if (m_sound) m_sound->label()->SetText(OnOffText(sound));
     if (m_haptics) m_haptics->label()->SetText(OnOffText(haptics));
+    const int music = GameProgress::MusicVolume(), effects = GameProgress::EffectsVolume();
+    if (m_music) m_music->label()->SetText(VolumeText(music));
+    if (m_effects) m_effects->label()->SetText(VolumeText(effects));
     paint(m_sound, sound);
     paint(m_haptics, haptics);
+    paint(m_music, sound && music > 0);
+    paint(m_effects, sound && effects > 0);
     const int mode = GameProgress::InputMode();
     for (int m = 0; m < 3; ++m) paint(m_modes[static_cast<size_t>(m)], m == mode);
     SystemLanguage device = SystemLanguage::English;

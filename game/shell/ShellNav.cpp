@@ -1,12 +1,16 @@
 #include "game/shell/ShellNav.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Device.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "frame/FadeManager.h"
 #include "game/flow/GameData.h"
 #include "game/flow/StageLoader.h"
+#include "game/shell/ShellFeedback.h"
 
 namespace ShellNav {
 
@@ -43,7 +47,13 @@ bool PlayStage(engine::Component* owner, engine::TaskHandle& move, int stage) {
     return Go(owner, move, GAME);
 }
 
+bool BackPressed(const engine::Component* screen) {
+    const engine::Device* device = screen ? screen->sceneObject()->engine().FindSubsystem<engine::Device>() : nullptr;
+    return device && device->state().backPressed;
+}
+
 void Reveal() {
+    ShellFeedback::SetMusic(ShellFeedback::MENU_MUSIC);
     if (auto* fade = BaseSystem::FadeManager::instance()) fade->FadeIn(FADE_TIME);
 }
 

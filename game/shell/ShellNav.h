@@ -31,7 +31,9 @@ int StageCount();
 bool Go(engine::Component* owner, engine::TaskHandle& move, const char* scene);
 /// Sets the stage to play, forgets the loaded pitch and stage, and goes to "Game" (as Go).
 bool PlayStage(engine::Component* owner, engine::TaskHandle& move, int stage);
-/// Uncovers the screen (a shell screen's first frame).
+/// Whether the phone's Back button (Esc) was pressed this frame (false without a device).
+bool BackPressed(const engine::Component* screen);
+/// Uncovers the screen and plays the menu music (a shell screen's first frame).
 void Reveal();
 
 }  // namespace ShellNav

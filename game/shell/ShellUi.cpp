@@ -89,7 +89,14 @@ ShellButton* ShellButton::Add(engine::SceneObject* parent, std::string name, std
 }
 
 void ShellButton::Click() {
-    if (!m_interactable || !enabled()) return;
+    if (!enabled()) return;
+    if (!m_interactable) {
+        if (m_lockedAction) {
+            std::function<void()> action = m_lockedAction;
+            action();
+        }
+        return;
+    }
     ShellFeedback::Tap();
     if (m_action) {
         // The action may destroy this button (a scene change); keep it alive for the call.

@@ -61,8 +61,10 @@ class ShellButton : public engine::Component, public engine::PointerHandler {
 public:
     /// Runs after a click; replaced by a later call.
     void SetAction(std::function<void()> action) { m_action = std::move(action); }
-    /// Clicks do nothing while not interactable (a locked stage).
+    /// Clicks do nothing while not interactable (a locked stage) but run the locked action.
     void SetInteractable(bool on) { m_interactable = on; }
+    /// Runs on a click while not interactable (no tap sound: the action gives its own answer).
+    void SetLockedAction(std::function<void()> action) { m_lockedAction = std::move(action); }
     bool interactable() const { return m_interactable; }
     /// Runs the action as a click would (tests, keyboard).
     void Click();
@@ -80,6 +82,7 @@ public:
 
 private:
     std::function<void()> m_action;
+    std::function<void()> m_lockedAction;
     bool m_interactable = true;
     bool m_held = false;
     engine::Text* m_label = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/shell/GameProgress.h"
+#include "game/shell/ShellFeedback.h"
 #include "game/shell/ShellNav.h"
 #include "game/shell/ShellUi.h"
 
@@ -89,8 +90,11 @@ void StageSelect::OnCreate() {
         }
         t->SetInteractable(open);
         t->SetAction([this, i] { ShellNav::PlayStage(this, m_move, i); });
+        t->SetLockedAction([this, i] { LockedTapped(i); });
         m_tiles.push_back(t);
     }
+
+    m_lockedHint = ShellUi::AddLabel(screen, "LockedHint", "", 36, {680, 70}, {0, GRID_TOP - 640.0f - VIEW_HEIGHT - 50.0f}, ShellUi::GOLD);
 
     // Open at the row of the next stage, that row second from the top when there is room.
     SetScroll(static_cast<float>(std::max(m_highlighted / COLUMNS - 1, 0)) * ROW_HEIGHT);
@@ -102,6 +106,38 @@ void StageSelect::OnFirstFrame() {
         "stage_select_opened", {{"stages", std::to_string(m_stageCount)},
                                 {"unlocked", std::to_string(GameProgress::UnlockedCount(m_stageCount))},
                                 {"stars", std::to_string(GameProgress::TotalStars(m_stageCount))}});
+}
+
+void StageSelect::LockedTapped(int stage) {
+    ShellButton* t = tile(stage);
+    if (!t) return;
+    ShellFeedback::LockedTap();
+    // Stages open one after another: the last open one is the stage to clear.
+    const int toClear = GameProgress::UnlockedCount(m_stageCount);
+    std::string hint = Tr("CLEAR_FIRST", "Clear stage {0} first");
+    if (const size_t at = hint.find("{0}"); at != std::string::npos) hint.replace(at, 3, std::to_string(toClear));
+    if (m_lockedHint) m_lockedHint->SetText(hint);
+    // A tile still shaking goes home before the next one starts.
+    StopTask(m_shake);
+    if (m_shaking) m_shaking->SetAnchoredPosition(m_shakingHome);
+    m_shaking = t->background()->rectTransform();
+    m_shakingHome = m_shaking->anchoredPosition();
+    m_shake = StartTask(Co_Shake(m_shaking, m_shakingHome));
+}
+
+engine::FrameTask StageSelect::Co_Shake(engine::RectTransform* tile, Vector2 home) {
+    constexpr float SHAKE_TIME = 0.35f, SHAKE_WIDTH = 18.0f, SHAKES_PER_SECOND = 14.0f;
+    for (float elapsed = 0.0f; elapsed < SHAKE_TIME; elapsed += engine::Time::FrameTime()) {
+        const float fade = 1.0f - elapsed / SHAKE_TIME;
+        tile->SetAnchoredPosition({home.x + SHAKE_WIDTH * fade * std::sin(elapsed * SHAKES_PER_SECOND * 2.0f * 3.14159265f), home.y});
+        co_await engine::NextFrame{};
+    }
+    tile->SetAnchoredPosition(home);
+    m_shaking = nullptr;
+}
+
+void StageSelect::OnUpdate() {
+    if (ShellNav::BackPressed(this) && m_back) m_back->Click();
 }
 
 float StageSelect::scroll() const { return m_content ? m_content->anchoredPosition().y : 0.0f; }

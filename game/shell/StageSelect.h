@@ -1,6 +1,8 @@
 // StageSelect: every stage of the game as a tile in a scrolling grid of three columns: its
 // number, its best stars, locked or open, the next stage to play ringed in gold. A click on an
-// open tile plays that stage; "‹" goes back to the title. The grid follows the game's stage list.
+// open tile plays that stage; a click on a locked one shakes it, knocks, and the line under the
+// grid names the stage to clear first. "‹" goes back to the title. The grid follows the game's
+// stage list.
 //
 // The grid scrolls by drags and, when a drag ends, snaps to the nearest row in SNAP_TIME seconds
 // (game time); it opens scrolled to the row of the next stage. Opening reports the analytics
@@ -12,11 +14,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 class RectTransform;
 class ScrollRect;
+class Text;
 }
 class ShellButton;
 
@@ -46,13 +50,21 @@ public:
     /// Snaps to the row nearest the current scroll.
     void SnapToNearestRow();
     bool isSnapping() const { return m_snap.IsRunning(); }
+    /// The line under the grid that answers a tap on a locked stage ("Clear stage 3 first").
+    engine::Text* lockedHint() const { return m_lockedHint; }
+    /// Whether a tapped locked tile is still shaking.
+    bool isShaking() const { return m_shake.IsRunning(); }
 
     void OnCreate() override;
     void OnFirstFrame() override;
+    void OnUpdate() override;
 
 private:
     void SetScroll(float y);
     engine::FrameTask Co_Snap(float target);
+    /// A tap on a locked stage: the tile shakes, a dull knock sounds, the hint names the stage to clear.
+    void LockedTapped(int stage);
+    engine::FrameTask Co_Shake(engine::RectTransform* tile, engine::Vector2 home);
 
     int m_stageCount = 0;
     int m_highlighted = 0;
@@ -61,5 +73,9 @@ private:
     engine::RectTransform* m_content = nullptr;
     engine::ScrollRect* m_scrollView = nullptr;
     engine::TaskHandle m_snap;
+    engine::TaskHandle m_shake;
+    engine::Text* m_lockedHint = nullptr;
+    engine::RectTransform* m_shaking = nullptr;
+    engine::Vector2 m_shakingHome{};
     engine::TaskHandle m_move;
 };

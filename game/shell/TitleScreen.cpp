@@ -1,5 +1,6 @@
 #include "game/shell/TitleScreen.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
@@ -41,6 +42,24 @@ void TitleScreen::OnCreate() {
     std::string stars = "\u2605 " + std::to_string(GameProgress::TotalStars(stages)) + " / " +
                         std::to_string(stages * GameProgress::MAX_STARS);
     ShellUi::AddLabel(screen, "Stars", stars, 40, {600, 60}, {0, -500}, ShellUi::GOLD);
+
+    // The quit question, over everything; hidden until Back is pressed.
+    m_quitAsk = ShellUi::AddFill(screen, "QuitAsk")->sceneObject();
+    ShellUi::AddPanel(m_quitAsk, "Shade", {720, 1280}, {0, 0}, ShellUi::SHADE, true)->rectTransform()->StretchToParent();
+    engine::SceneObject* panel = ShellUi::AddPanel(m_quitAsk, "Panel", {560, 400}, {0, 0}, ShellUi::PANEL, true)->sceneObject();
+    ShellUi::AddLabel(panel, "Question", Tr("QUIT_ASK", "Quit the game?"), 48, {500, 100}, {0, 100});
+    m_quit = ShellButton::Add(panel, "Quit", Tr("QUIT", "Quit"), {230, 110}, {-125, -70}, ShellUi::BUTTON_QUIET, 44);
+    m_quit->SetAction([this] { sceneObject()->engine().RequestQuit(); });
+    m_stay = ShellButton::Add(panel, "Stay", Tr("STAY", "Stay"), {230, 110}, {125, -70}, ShellUi::BUTTON, 44);
+    m_stay->SetAction([this] { m_quitAsk->SetActive(false); });
+    m_quitAsk->SetActive(false);
+}
+
+bool TitleScreen::isAskingToQuit() const { return m_quitAsk && m_quitAsk->activeSelf(); }
+
+void TitleScreen::OnUpdate() {
+    if (!ShellNav::BackPressed(this) || !m_quitAsk || m_move.IsRunning()) return;
+    m_quitAsk->SetActive(!isAskingToQuit());
 }
 
 void TitleScreen::OnFirstFrame() {

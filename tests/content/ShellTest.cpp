@@ -14,6 +14,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/HeadlessDevice.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/RectTransform.h"
@@ -25,6 +26,7 @@
 #include "game/characters/PlayerManager.h"
 #include "game/shell/GameClearControl.h"
 #include "game/flow/GameData.h"
+#include "game/flow/LogoScene.h"
 #include "game/flow/GameManager.h"
 #include "game/shell/GameProgress.h"
 #include "game/shell/PlayShell.h"
@@ -86,6 +88,9 @@ TEST(Shell, ClearingStageZeroStoresItsStarsAndUnlocksStageOneAcrossARestart) {
         auto* heading = FindComponent<engine::Text>(game, "Canvas/GameClear/Results/Panel/Stage");
         ASSERT_NE(heading, nullptr);
         EXPECT_NE(heading->text().find("1"), std::string::npos);
+        // The stars light up one after another.
+        EXPECT_EQ(clear->starsShown(), 0);
+        ASSERT_TRUE(game.StepUntil([&] { return clear->starsShown() == stars; }, 120));
         int gold = 0;
         for (int i = 0; i < 3; ++i) {
             auto* star = FindComponent<engine::Text>(game, ("Canvas/GameClear/Results/Panel/Star" + std::to_string(i)).c_str());
@@ -351,6 +356,203 @@ TEST(Shell, SoundAndVibrationSettingsSilenceTheirOutputs) {
     EXPECT_TRUE(f.sounds.empty()) << f.sounds.front();
     EXPECT_FALSE(f.crowdLooped);
     EXPECT_TRUE(f.pulses.empty());
+}
+
+/// Installs a recording audio output for the scope.
+struct RecordedAudio {
+    engine::RecordingAudio audio;
+    RecordedAudio() { engine::Audio::SetCurrent(&audio); }
+    ~RecordedAudio() { engine::Audio::SetCurrent(nullptr); }
+    bool Played(const std::string& name) const {
+        const auto p = audio.played();
+        return std::find(p.begin(), p.end(), name) != p.end();
+    }
+};
+
+TEST(Shell, MusicPlaysOnTheMenusAndInPlayAndDucksUnderTheCues) {
+    RecordedAudio rec;
+    {
+        ShippedGame title({.scene = "Title"});
+        ASSERT_TRUE(title.ok()) << title.error();
+        title.Step(3);
+        EXPECT_EQ(rec.audio.music(), ShellFeedback::MENU_MUSIC);
+    }
+    ShippedGame game({.stage = 0});
+    ASSERT_TRUE(game.ok()) << game.error();
+    game.Step(3);
+    EXPECT_EQ(rec.audio.music(), ShellFeedback::PLAY_MUSIC);
+    rec.audio.Clear();
+    ASSERT_NE(PlayToResults(game), nullptr);
+    // The goal cheer comes with a duck of the play music just before it.
+    const auto& calls = rec.audio.calls();
+    auto goal = std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.kind == engine::RecordingAudio::Kind::Play && c.name == "goal"; });
+    ASSERT_NE(goal, calls.end());
+    ASSERT_NE(goal, calls.begin());
+    EXPECT_EQ((goal - 1)->kind, engine::RecordingAudio::Kind::Duck);
+    EXPECT_EQ((goal - 1)->name, ShellFeedback::PLAY_MUSIC);
+    EXPECT_EQ(rec.audio.music(), ShellFeedback::PLAY_MUSIC) << "the music stops on the clear screen";
+
+    // Sound off stops the music; the levels reach the output.
+    GameProgress::SetMusicVolume(25);
+    GameProgress::SetEffectsVolume(50);
+    GameProgress::SetSoundOn(false);
+    ShellFeedback::Refresh();
+    EXPECT_EQ(rec.audio.music(), "");
+    EXPECT_FLOAT_EQ(rec.audio.musicVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(rec.audio.effectsVolume(), 0.5f);
+    GameProgress::SetSoundOn(true);
+    ShellFeedback::Refresh();
+    EXPECT_EQ(rec.audio.music(), ShellFeedback::PLAY_MUSIC);
+}
+
+TEST(Shell, TheLevelSwitchesStepUpAndWrapToOffAndAreKept) {
+    struct Case {
+        int from, to;
+    };
+    for (Case c : {Case{0, 25}, Case{25, 50}, Case{75, 100}, Case{100, 0}, Case{60, 75}})
+        EXPECT_EQ(SettingsScreen::NextVolume(c.from), c.to) << c.from;
+
+    SaveFolder save("levels");
+    {
+        ShippedGame game({.scene = "Settings", .dataFolder = save.str()});
+        ASSERT_TRUE(game.ok()) << game.error();
+        game.Step(20);
+        auto* settings = FindComponent<SettingsScreen>(game, "SettingsScreen");
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(GameProgress::MusicVolume(), GameProgress::DEFAULT_MUSIC_VOLUME);
+        TapButton(game, settings->musicButton());
+        TapButton(game, settings->effectsButton());
+        EXPECT_EQ(GameProgress::MusicVolume(), 100);
+        EXPECT_EQ(GameProgress::EffectsVolume(), 0);
+        EXPECT_EQ(settings->effectsButton()->label()->text(), "Off");
+    }
+    ShippedGame again({.scene = "Title", .dataFolder = save.str()});
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(GameProgress::MusicVolume(), 100);
+    EXPECT_EQ(GameProgress::EffectsVolume(), 0);
+}
+
+TEST(Shell, TheStarsLightUpOneByOneEachWithItsSound) {
+    RecordedAudio rec;
+    ShippedGame game({.stage = 0});
+    ASSERT_TRUE(game.ok()) << game.error();
+    GameClearControl* clear = PlayToResults(game);
+    ASSERT_NE(clear, nullptr);
+    const int stars = clear->stars();
+    ASSERT_GE(stars, 1);
+    rec.audio.Clear();
+    std::vector<int> shownAtFrame;
+    game.StepUntil([&] {
+        while (static_cast<int>(shownAtFrame.size()) < clear->starsShown()) shownAtFrame.push_back(game.frame());
+        return clear->starsShown() == stars;
+    }, 200);
+    ASSERT_EQ(static_cast<int>(shownAtFrame.size()), stars);
+    for (size_t i = 1; i < shownAtFrame.size(); ++i) EXPECT_GE(shownAtFrame[i] - shownAtFrame[i - 1], 10) << "stars came together";
+    std::vector<std::string> expected;
+    for (int i = 0; i < stars; ++i) expected.push_back("star_" + std::to_string(i + 1));
+    EXPECT_EQ(rec.audio.played(), expected);
+}
+
+TEST(Shell, AfterTheLastStageNextShowsTheEndingAndItsWayBackToTheStages) {
+    RecordedAudio rec;
+    const int last = ShippedGame::ShippedStages().back();
+    ShippedGame game({.stage = last});
+    ASSERT_TRUE(game.ok()) << game.error();
+    GameClearControl* clear = PlayToResults(game);
+    ASSERT_NE(clear, nullptr) << "the autoplayer did not clear the last stage";
+    ASSERT_TRUE(game.StepUntil([&] { return clear->starsShown() == clear->stars(); }, 200));
+    TapButton(game, clear->nextButton());
+    game.Step(30);
+    EXPECT_EQ(GameData::instance()->stageNo, last) << "Next went round to another stage";
+    ASSERT_TRUE(clear->isShowingEnding());
+    EXPECT_TRUE(rec.Played("fanfare"));
+    auto* total = FindComponent<engine::Text>(game, "Canvas/GameClear/Ending/Panel/Stars");
+    ASSERT_NE(total, nullptr);
+    const int count = static_cast<int>(ShippedGame::ShippedStages().size());
+    EXPECT_NE(total->text().find(std::to_string(GameProgress::TotalStars(count)) + " / " + std::to_string(count * 3)), std::string::npos)
+        << total->text();
+    TapButton(game, clear->endingStagesButton());
+    EXPECT_TRUE(game.StepUntil([&] { return SceneIs(game, "StageSelect"); }, 120));
+}
+
+TEST(Shell, TheLogoIsSkippedByATapOnlyAfterItsFirstSecond) {
+    ShippedGame game({.scene = "Logo"});
+    ASSERT_TRUE(game.ok()) << game.error();
+    game.Step(30);
+    game.Tap();  // half a second in: too early
+    game.Step(30);
+    auto* logo = FindComponent<Logo::LogoScene>(game, "LogoScene");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(logo->isSkipping());
+    EXPECT_FALSE(SceneIs(game, "Title"));
+    game.Tap();  // past the first second
+    EXPECT_TRUE(logo->isSkipping());
+    EXPECT_TRUE(game.StepUntil([&] { return SceneIs(game, "Title"); }, 30)) << "the skip did not reach the title quickly";
+}
+
+TEST(Shell, BackAnswersOnEveryScreen) {
+    struct Case {
+        const char* scene;
+        const char* leadsTo;  // the scene Back goes to, or nullptr: the screen answers in place
+    };
+    for (Case c : {Case{"StageSelect", "Title"}, Case{"Settings", "Title"}, Case{"Title", nullptr}, Case{"Game", nullptr}}) {
+        SCOPED_TRACE(c.scene);
+        ShippedGame game({.scene = c.scene});
+        ASSERT_TRUE(game.ok()) << game.error();
+        if (std::string(c.scene) == "Game") ASSERT_TRUE(game.StartPlay()) << game.error();
+        else game.Step(20);
+        game.device().InjectBack();
+        game.Step(1);
+        if (c.leadsTo) {
+            EXPECT_TRUE(game.StepUntil([&] { return SceneIs(game, c.leadsTo); }, 60));
+            continue;
+        }
+        if (std::string(c.scene) == "Title") {
+            auto* title = FindComponent<TitleScreen>(game, "TitleScreen");
+            ASSERT_NE(title, nullptr);
+            EXPECT_TRUE(title->isAskingToQuit());
+            game.device().InjectBack();
+            game.Step(1);
+            EXPECT_FALSE(title->isAskingToQuit()) << "Back again should close the question";
+            game.device().InjectBack();
+            game.Step(1);
+            TapButton(game, title->quitButton());
+            EXPECT_TRUE(game.engine().quitRequested());
+        } else {
+            ASSERT_NE(PlayShell::instance(), nullptr);
+            EXPECT_TRUE(PlayShell::instance()->isPaused());
+            game.device().InjectBack();
+            game.Step(1);
+            EXPECT_FALSE(PlayShell::instance()->isPaused());
+        }
+    }
+}
+
+TEST(Shell, ATapOnALockedStageShakesItKnocksAndNamesTheStageToClear) {
+    RecordedAudio rec;
+    ShippedGame game({.scene = "StageSelect"});
+    ASSERT_TRUE(game.ok()) << game.error();
+    game.Step(20);
+    auto* select = FindComponent<StageSelect>(game, "StageSelect");
+    ASSERT_NE(select, nullptr);
+    ASSERT_FALSE(select->tile(4)->interactable());
+    engine::RectTransform* tile = select->tile(4)->background()->rectTransform();
+    const Vector2 home = tile->anchoredPosition();
+    rec.audio.Clear();
+    TapButton(game, select->tile(4));
+    EXPECT_EQ(rec.audio.played(), std::vector<std::string>{"locked"}) << "no tap click on a locked tile, only the knock";
+    EXPECT_TRUE(select->isShaking());
+    ASSERT_NE(select->lockedHint(), nullptr);
+    EXPECT_EQ(select->lockedHint()->text(), "Clear stage 1 first");
+    bool moved = false;
+    game.StepUntil([&] {
+        moved = moved || std::abs(tile->anchoredPosition().x - home.x) > 2.0f;
+        return !select->isShaking();
+    }, 60);
+    EXPECT_TRUE(moved);
+    EXPECT_FALSE(select->isShaking());
+    EXPECT_EQ(tile->anchoredPosition().x, home.x);
+    EXPECT_TRUE(SceneIs(game, "StageSelect"));
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_P(StageSolution, ReplaysToAGoalThroughEveryPlannedPass) {
 // next-stage flow wraps to the first. A retry is allowed now and then: the game's timed waits are
 // measured on a clock that has run for minutes by the later stages, which can move a kick by a
 // frame against the solver's fresh start.
-TEST(StageSolutions, AutoplayPlaysThroughEveryStageAndWrapsToTheFirst) {
+TEST(StageSolutions, AutoplayPlaysThroughEveryStageAndEndsOnTheFinalScreen) {
     const std::vector<std::string> stages = ShippedStages();
     ASSERT_FALSE(stages.empty());
     int frames = 0;
@@ -112,19 +112,19 @@ TEST(StageSolutions, AutoplayPlaysThroughEveryStageAndWrapsToTheFirst) {
     frames += 3000;  // room for a few retries
     std::vector<json> events = RunStage("Stage_00", "--autoplay --frames " + std::to_string(frames), "autoplay");
     std::vector<int> setUps;
-    int goals = 0, lost = 0;
+    int goals = 0, lost = 0, completed = 0;
     for (const json& e : events) {
         const std::string kind = e.value("event", "");
         if (kind == "stage_set_up" && (setUps.empty() || setUps.back() != e["stage"].get<int>())) setUps.push_back(e["stage"].get<int>());
         goals += kind == "goal";
         lost += kind == "game_over";
+        completed += kind == "game_completed";
     }
+    // Every stage in turn, and after the last one the final screen instead of the first stage again.
     std::vector<int> expected;
     for (size_t i = 0; i < stages.size(); ++i) expected.push_back(static_cast<int>(i));
-    expected.push_back(0);
-    ASSERT_GE(setUps.size(), expected.size()) << "stages set up: " << json(setUps).dump();
-    setUps.resize(expected.size());
     EXPECT_EQ(setUps, expected);
+    EXPECT_EQ(completed, 1);
     EXPECT_GE(goals, static_cast<int>(stages.size()));
     EXPECT_LE(lost, 3) << "retries on the way";
 }
