@@ -91,9 +91,9 @@ void Engine::RootObjects(const Scene* scene, std::vector<SceneObject*>& out) con
 bool Engine::DestroySceneNow(Scene* scene) {
     if (!scene || scene->m_survive) return false;
     if (insidePass()) {
-        Log::Error("DestroySceneNow(\"" + scene->name() +
-                   "\") refused: components are running (OnUpdate, a task, ...); unload or load scenes "
-                   "through the scene manager's requests, which run at the end of the frame");
+        Log::Error("DestroySceneNow(\"" + scene->name() + "\") refused: components are running (the " +
+                   currentPass() + " pass); unload or load scenes through the scene manager's requests, "
+                   "which run at the end of the frame");
         return false;
     }
     scene->m_loaded = false;
@@ -161,10 +161,10 @@ void Engine::RequestDestroy(Component* c) {
 }
 
 template <class Fn>
-void Engine::ForEachActive(const std::vector<Component*>& list, Fn fn) {
+void Engine::ForEachActive(const char* name, const std::vector<Component*>& list, Fn fn) {
     // Index loop over a size taken now: components added during the pass are appended and wait
     // for the next frame.
-    PassScope pass(*this);
+    PassScope pass(*this, name);
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
@@ -180,11 +180,15 @@ void Engine::Frame(float realInterval) {
 
     for (Subsystem* s : m_subsystems) s->PollDevice();  // 1
     m_clock.Advance(realInterval);                       // 2
-    for (Subsystem* s : m_subsystems) s->StepPhysics(m_clock.frameTime());  // 3
+    {
+        // 3: contact handlers run inside the step, while the world walks its pairs.
+        PassScope pass(*this, "physics");
+        for (Subsystem* s : m_subsystems) s->StepPhysics(m_clock.frameTime());
+    }
 
     // 4: first-frame calls; components not yet active stay pending.
     {
-    PassScope pass(*this);
+    PassScope pass(*this, "first frame");
     m_pendingSwap.clear();
     std::swap(m_pendingSwap, m_pendingFirstFrame);
     for (size_t i = 0; i < m_pendingSwap.size(); ++i) {
@@ -200,14 +204,20 @@ void Engine::Frame(float realInterval) {
     m_pendingSwap.clear();
     }
 
-    ForEachActive(m_updateHooks, [](Component* c) { c->OnUpdate(); });  // 5
+    ForEachActive("update", m_updateHooks, [](Component* c) { c->OnUpdate(); });  // 5
     {
-        PassScope pass(*this);
+        PassScope pass(*this, "tasks");
         m_tasks.ResumeDue();                               // 6
     }
-    for (Subsystem* s : m_subsystems) s->Animate();        // 7
-    ForEachActive(m_afterUpdateHooks, [](Component* c) { c->OnAfterUpdate(); });  // 8
-    for (Subsystem* s : m_subsystems) s->Render();         // 9 (the GUI subsystem runs the GUI pass)
+    {
+        PassScope pass(*this, "animate");
+        for (Subsystem* s : m_subsystems) s->Animate();    // 7
+    }
+    ForEachActive("after update", m_afterUpdateHooks, [](Component* c) { c->OnAfterUpdate(); });  // 8
+    {
+        PassScope pass(*this, "render");
+        for (Subsystem* s : m_subsystems) s->Render();     // 9 (the GUI subsystem runs the GUI pass)
+    }
     for (Subsystem* s : m_subsystems) s->AdvanceAsync();   // 10
     FlushDestroyed();
 
@@ -216,20 +226,20 @@ void Engine::Frame(float realInterval) {
 }
 
 void Engine::RunGuiPass() {
-    ForEachActive(m_guiHooks, [](Component* c) { c->OnGui(); });
+    ForEachActive("GUI", m_guiHooks, [](Component* c) { c->OnGui(); });
 }
 
 void Engine::NotifyFocus(bool hasFocus) {
     for (Subsystem* s : m_subsystems) s->OnFocus(hasFocus);
-    ForEachActive(m_components, [&](Component* c) { c->OnFocus(hasFocus); });
+    ForEachActive("focus", m_components, [&](Component* c) { c->OnFocus(hasFocus); });
 }
 
 void Engine::NotifyPause(bool paused) {
-    ForEachActive(m_components, [&](Component* c) { c->OnPause(paused); });
+    ForEachActive("pause", m_components, [&](Component* c) { c->OnPause(paused); });
 }
 
 void Engine::NotifyQuit() {
-    ForEachActive(m_components, [](Component* c) { c->OnQuit(); });
+    ForEachActive("quit", m_components, [](Component* c) { c->OnQuit(); });
 }
 
 void Engine::FlushDestroyed() {

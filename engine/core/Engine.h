@@ -3,7 +3,8 @@
 // Frame order (one thread), as Frame() runs it:
 //   1. subsystems poll the device                        (Subsystem::PollDevice)
 //   2. the clock advances by the capped real interval × time scale
-//   3. physics steps in fixed increments of game time    (Subsystem::StepPhysics)
+//   3. physics steps in fixed increments of game time and delivers the contacts they began
+//                                                        (Subsystem::StepPhysics)
 //   4. components created since the last frame get OnFirstFrame
 //   5. OnUpdate of every active component (each hook pass visits only the components whose type
 //      overrides that hook, kept in a list per hook in the order they were added)
@@ -14,11 +15,13 @@
 //      calls RunGuiPass: without one nothing shows or takes GUI input, so no GUI pass runs)
 //  10. asynchronous operations advance, destroyed objects are removed (Subsystem::AdvanceAsync)
 //
-// No structural change happens while components are iterated (steps 4-8, the GUI pass and the
-// application notifications): components added during a pass are appended and first called in
-// the next frame; destruction is deferred to step 10. Calls that would free objects at once
-// refuse while a pass runs (DestroySceneNow, and so SceneManager::LoadSceneNow), and
-// FlushDestroyed then leaves the removal to the end of the frame.
+// No structural change happens while components are called (the passes: "physics" for step 3,
+// whose contact handlers run inside it, "first frame", "update", "tasks", "animate", "after
+// update", "render" for step 9 with its GUI pass, and "focus", "pause", "quit" for the application
+// notifications): components added during a pass are appended and first called in the next
+// frame; destruction is deferred to step 10. Calls that would free objects at once refuse while
+// a pass runs (DestroySceneNow, and so SceneManager::LoadSceneNow), and FlushDestroyed then
+// leaves the removal to the end of the frame.
 #pragma once
 
 #include <cstdint>
@@ -149,22 +152,31 @@ public:
     bool quitRequested() const { return m_quitRequested; }
 
     bool insideFrame() const { return m_insideFrame; }
-    /// True while components are iterated (lifecycle passes, task resumption, notifications).
-    bool insidePass() const { return m_passDepth > 0; }
+    /// True while a pass calls components (see the list above), when structural changes wait.
+    bool insidePass() const { return m_pass != nullptr; }
+    /// The name of the innermost pass running ("update", "physics", ...), or nullptr.
+    const char* currentPass() const { return m_pass; }
+
+    /// Holds the structural lock while it lives: a pass named `name` calls components. Nested
+    /// scopes name the inner pass until they end. Subsystems that call components outside the
+    /// frame's own passes (a physics step run by hand) hold one around the calls.
+    class PassScope {
+    public:
+        PassScope(Engine& engine, const char* name) : m_engine(engine), m_outer(engine.m_pass) { engine.m_pass = name; }
+        ~PassScope() { m_engine.m_pass = m_outer; }
+        PassScope(const PassScope&) = delete;
+        PassScope& operator=(const PassScope&) = delete;
+
+    private:
+        Engine& m_engine;
+        const char* m_outer;
+    };
 
 private:
     /// Calls fn on each started, enabled, active component of `list` that is there when the pass
     /// begins (components added during it wait for the next frame).
     template <class Fn>
-    void ForEachActive(const std::vector<Component*>& list, Fn fn);
-    /// Counts a component pass for insidePass() while it lives.
-    struct PassScope {
-        explicit PassScope(Engine& e) : engine(e) { ++engine.m_passDepth; }
-        ~PassScope() { --engine.m_passDepth; }
-        PassScope(const PassScope&) = delete;
-        PassScope& operator=(const PassScope&) = delete;
-        Engine& engine;
-    };
+    void ForEachActive(const char* pass, const std::vector<Component*>& list, Fn fn);
 
     std::unique_ptr<EngineServices> m_services;
     Clock m_clock;
@@ -187,7 +199,7 @@ private:
     bool m_anyDestroyed = false;
     bool m_quitRequested = false;
     bool m_insideFrame = false;
-    int m_passDepth = 0;
+    const char* m_pass = nullptr;  // the innermost pass running, while one runs
     bool m_flushing = false;  // FlushDestroyed is freeing objects; creating one then is a fault
     Engine* m_previous = nullptr;
 };

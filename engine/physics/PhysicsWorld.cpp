@@ -662,6 +662,8 @@ void PhysicsWorld::StepPhysics(float gameFrameTime) {
 }
 
 void PhysicsWorld::StepOnce() {
+    // Outside the frame nothing holds the structural lock; the handlers run under it all the same.
+    Engine::PassScope pass(m_engine, "physics");
     FixedStep();
     WriteBack();
     DeliverContacts();
@@ -733,7 +735,9 @@ void PhysicsWorld::Deliver(SceneObject* object, const Contact& contact) {
 }
 
 void PhysicsWorld::DeliverContacts() {
-    // Index loop: a handler may destroy colliders, which removes their entries.
+    // The engine's structural lock is held (the physics pass), so a handler's destruction waits
+    // for the end of the frame and the objects walked here stay alive. Index loop all the same:
+    // a handler may disable or move colliders.
     for (size_t i = 0; i < m_pending.size(); ++i) {
         PendingContact p = m_pending[i];
         Contact contact;

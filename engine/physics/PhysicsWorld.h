@@ -13,6 +13,9 @@
 //   3. each recorded pair is delivered once: Component::OnContact on every enabled component of both
 //      objects (for a collider of a body whose Rigidbody sits on another object, that object's
 //      components too). A pair is reported again only after it stopped touching.
+// The whole step runs as the engine's "physics" pass: a handler's structural changes wait like
+// those of any other pass (destruction at the end of the frame; DestroySceneNow and LoadSceneNow
+// refuse), so no object or component is freed while contacts are walked.
 // Because steps follow game time, a time scale of 0.01 slows simulated bodies as well.
 //
 // Lifetime: the constructor adds the world to the engine and adopts colliders that already exist;
@@ -64,7 +67,8 @@ public:
     /// Number of fixed steps run since the world was made.
     int64_t stepCount() const { return m_stepCount; }
 
-    /// Runs one fixed step now, outside the frame (tests, tools); contacts are delivered after it.
+    /// Runs one fixed step now, outside the frame (tests, tools); contacts are delivered after it,
+    /// under the same structural lock as in the frame.
     void StepOnce();
     /// Brings every collider and body up to date with the scene (done before each query and step).
     void SyncTransforms();

@@ -45,9 +45,9 @@ void SceneManager::RegisterBuilder(std::string name, std::function<void(Scene*)>
 bool SceneManager::LoadSceneNow(std::string_view name, bool additive) {
     if (m_engine.insidePass()) {
         // Replacing scenes frees the objects whose components are being called right now.
-        Log::Error("LoadSceneNow(\"" + std::string(name) +
-                   "\") refused: components are running (OnUpdate, a task, ...); use LoadScene or "
-                   "LoadSceneAdditiveAsync, which load at the end of the frame");
+        Log::Error("LoadSceneNow(\"" + std::string(name) + "\") refused: components are running (the " +
+                   m_engine.currentPass() + " pass); use LoadScene or LoadSceneAdditiveAsync, which load at "
+                   "the end of the frame");
         return false;
     }
     std::string error;
