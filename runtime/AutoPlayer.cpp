@@ -8,6 +8,7 @@
 #include "game/ball/CameraControl.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
+#include "game/characters/AimMapping.h"
 #include "game/characters/PassGeometry.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
@@ -63,17 +64,15 @@ bool AutoPlayer::ComputeDrag(Vector2& drag) const {
     if (flat.SqrMagnitude() < 1e-4f || initial.SqrMagnitude() < 1e-4f) return false;
     float angle = Vector3::SignedAngle(initial, flat, Vector3::Up());
     const Vector2 screen = engine::Device::Current().state().screenSize;
-    // The heading follows the sideways drag, its full range at half a screen width.
-    drag.x = engine::Clamp(angle / PlayerManager::HEADING_RANGE_DEGREES, -1.0f, 1.0f) * screen.x * 0.5f;
+    drag.x = AimMapping::DragForHeading(angle, screen.x);
     if (shot) {
         drag.y = 0.0f;  // the last attacker always shoots at full power
     } else {
         float distance = flat.Magnitude() * PASS_LENGTH_FACTOR;
         float gravity = -PlayerManager::GetDefaultGravity().y;
         float speed = PassGeometry::LaunchSpeedForRange(distance, pm->m_kickAngle, gravity);
-        float span = pm->m_forceMax - pm->m_forceMin;
-        float charge = span > 0 ? engine::Clamp01((speed - pm->m_forceMin) / span) : 0.5f;
-        drag.y = (charge - 0.5f) * pm->m_distMax * screen.y;
+        float power = AimMapping::PowerForSpeed(speed, pm->m_forceMin, pm->m_forceMax);
+        drag.y = AimMapping::DragForPower(power, screen.y, pm->m_distMax);
     }
     return true;
 }

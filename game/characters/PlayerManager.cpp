@@ -13,6 +13,7 @@
 #include "game/ball/CameraControl.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
+#include "game/characters/AimMapping.h"
 #include "game/characters/Match.h"
 #include "game/characters/PassGeometry.h"
 
@@ -110,9 +111,9 @@ void PlayerManager::SetActivePlayer(Player* player) {
     Player* previous = m_activePlayer.get();
     m_activePlayer = player;
     if (!player) return;
-    if (Ball* ball = CurrentBall()) {
-        // The active attacker holds the ball, the first one of a stage too (a receive has
-        // already recorded him, without raising the level again here).
+    if (Ball* ball = CurrentBall(); ball && ball->receiveChara() != player) {
+        // The first attacker of a stage is handed the ball here; a receiver has already taken
+        // it (attached to him, his receive counted) when the turn makes him the active one.
         player->Receive(ball);
         ball->Hold(player);
     }
@@ -128,7 +129,7 @@ Vector3 PlayerManager::CalcVelocity() const {
     const float angle = last ? m_lastPlayerKickAngle : m_kickAngle;
     const Transform* t = p->transform();
     const Vector3 direction = Quaternion::AngleAxis(-angle, t->right()) * t->forward();
-    float speed = engine::Lerp(m_forceMin, m_forceMax, m_chargeRatio);
+    float speed = AimMapping::SpeedForPower(m_chargeRatio, m_forceMin, m_forceMax);
     if (last) speed *= m_lastPlayerForceRatio;
     return direction * speed;
 }
@@ -167,7 +168,7 @@ void PlayerManager::UpdateTouch(Vector3 touchPos) {
         }
     } else if (fixed) {
         // Mode 1: the drag from the press point sets the heading absolutely.
-        const float a = engine::Clamp((x - m_touchStartPos.x) / (w * 0.5f), -1.0f, 1.0f) * HEADING_RANGE_DEGREES;
+        const float a = AimMapping::HeadingForDrag(x - m_touchStartPos.x, w);
         pt->SetForward(Quaternion::AngleAxis(a, pt->up()) * player->initialForward());
     } else {
         // Mode 2: the attacker faces the ground point under the finger.
@@ -175,7 +176,7 @@ void PlayerManager::UpdateTouch(Vector3 touchPos) {
     }
 
     if (isLastPlayer()) m_chargeRatio = 1.0f;
-    else m_chargeRatio = engine::Clamp01((y - m_touchStartPos.y) / (m_distMax * h) + 0.5f);
+    else m_chargeRatio = AimMapping::PowerForDrag(y - m_touchStartPos.y, h, m_distMax);
     m_lastTouchPos = touchPos;
 
     if (!fixed) {

@@ -25,7 +25,7 @@
 class PlayerManager : public engine::Component, public AttackingSide {
 public:
     // Settings (scene file).
-    int m_playerIndex = 0;                    ///< attacker whose camera pose the set-up applies
+    int m_playerIndex = 0;                    ///< attacker whose camera pose ApplyCamera applies; Setup resets it to 0
     float m_rotateRange = 80.0f;              ///< unused
     engine::Vector3 m_offsetPos{0, 5, -20};   ///< camera offset behind an attacker, camera axes
     float m_rotateAngle = 20.0f;              ///< downward pitch of the camera, degrees
@@ -40,10 +40,6 @@ public:
     float m_lastPlayerForceRatio = 2.0f;      ///< speed multiplier of the shot
     float m_lastPlayerKickAngle = 45.0f;      ///< elevation of the shot, degrees
     std::vector<engine::Ref<Player>> m_playerList;  ///< attackers in passing order
-
-    /// Mode 1: the heading follows the sideways drag up to this many degrees either side of the
-    /// attacker's initial heading, reached at half a screen width from the press point.
-    static constexpr float HEADING_RANGE_DEGREES = 60.0f;
 
     PlayerManager() : m_turn(*this) {}
 
@@ -71,8 +67,10 @@ public:
     Player* GetPlayer(int index) const override;
     /// initialForward() of the list entry; zero when there is none.
     engine::Vector3 InitialForwardOf(int index) const override;
-    /// The first attacker takes the ball and the camera is placed behind it. Logs a content
-    /// error (and does nothing) when the list is empty or m_lastPlayer is not in it.
+    /// The first attacker takes the ball and the camera is placed behind it (m_playerIndex is
+    /// reset to 0). Logs a content error and does nothing when the list is empty or its first
+    /// entry is unset; logs one and goes on when m_lastPlayer is not in the list (no kick of the
+    /// stage is then a shot at goal).
     void Setup();
     /// The first turn starts (the turn's Idle task).
     void GameStart();

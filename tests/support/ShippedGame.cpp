@@ -21,6 +21,8 @@
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageLoader.h"
+#include "game/characters/AimMapping.h"
+#include "game/characters/PassGeometry.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
 #include "game/shell/ShellFeedback.h"
@@ -183,7 +185,6 @@ void ShippedGame::Drag(Vector2 from, Vector2 drag, int frames) {
 }
 
 Vector2 ShippedGame::AimDragToward(engine::Vector3 target, float landShare) const {
-    constexpr float MODE1_MAX_ANGLE = 60.0f;  // heading range of a half-screen sideways drag
     PlayerManager* pm = PlayerManager::instance();
     Player* active = pm ? pm->activePlayer() : nullptr;
     if (!active) return {0, 0};
@@ -194,16 +195,13 @@ Vector2 ShippedGame::AimDragToward(engine::Vector3 target, float landShare) cons
     Vector2 drag{0, 0};
     if (flat.SqrMagnitude() < 1e-6f || initial.SqrMagnitude() < 1e-6f) return drag;
     const float angle = engine::Vector3::SignedAngle(initial, flat, engine::Vector3::Up());
-    drag.x = engine::Clamp(angle / MODE1_MAX_ANGLE, -1.0f, 1.0f) * m_options.screen.x * 0.5f;
+    drag.x = AimMapping::DragForHeading(angle, m_options.screen.x);
     if (pm->isLastPlayer()) return drag;
-    // Range of a lofted kick on flat ground: v² sin(2θ) / g.
     const float g = -PlayerManager::GetDefaultGravity().y;
-    const float kick = pm->m_kickAngle * engine::DEG_TO_RAD;
-    const float speed = std::sqrt(g * flat.Magnitude() * landShare / std::max(std::sin(2.0f * kick), 0.1f));
-    const float span = pm->m_forceMax - pm->m_forceMin;
-    const float charge = span > 0 ? engine::Clamp01((speed - pm->m_forceMin) / span) : 0.5f;
-    // More power is an upward drag on screen.
-    drag.y = -(charge - 0.5f) * pm->m_distMax * m_options.screen.y;
+    const float speed = PassGeometry::LaunchSpeedForRange(flat.Magnitude() * landShare, pm->m_kickAngle, g);
+    const float power = AimMapping::PowerForSpeed(speed, pm->m_forceMin, pm->m_forceMax);
+    // Top-left pixels: more power is a drag up the screen.
+    drag.y = -AimMapping::DragForPower(power, m_options.screen.y, pm->m_distMax);
     return drag;
 }
 

@@ -19,6 +19,7 @@
 #include "game/ball/CameraControl.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
+#include "game/characters/AimMapping.h"
 #include "game/characters/CharacterBase.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
@@ -29,7 +30,7 @@ namespace strike {
 namespace {
 
 constexpr int INPUT_MODE = 1;
-constexpr float MAX_ANGLE = PlayerManager::HEADING_RANGE_DEGREES;  // heading at half a screen width of drag
+constexpr float MAX_ANGLE = AimMapping::HEADING_RANGE_DEGREES;
 constexpr float PRESS_X = 0.5f;      // press point, as a share of the screen (from the top left)
 constexpr float PRESS_Y = 0.7f;
 constexpr int DRAG_FRAMES = 6;       // frames of drag from the press point to the aim
@@ -85,10 +86,11 @@ private:
         PlayerManager* pm = PlayerManager::instance();
         const float distMax = pm ? pm->m_distMax : 1.0f;
         engine::Vector2 press{s.x * PRESS_X, s.y * PRESS_Y};
-        float x = press.x + c.angle / MAX_ANGLE * s.x * 0.5f;
-        float y = press.y - (c.power - 0.5f) * distMax * s.y;
+        // Top-left pixels: more power is a drag up the screen, toward a smaller y.
+        float x = press.x + AimMapping::DragForHeading(c.angle, s.x);
+        float y = press.y - AimMapping::DragForPower(c.power, s.y, distMax);
         y = std::clamp(y, 0.0f, s.y - 1.0f);
-        power = std::clamp((press.y - y) / (distMax * s.y) + 0.5f, 0.0f, 1.0f);
+        power = AimMapping::PowerForDrag(press.y - y, s.y, distMax);
         return {x, y};
     }
 
