@@ -1,7 +1,5 @@
 #include "game/shell/GameClearControl.h"
 
-#include <algorithm>
-
 #include "engine/core/Clock.h"
 #include "engine/core/EventLog.h"
 #include "engine/core/SceneObject.h"
@@ -63,9 +61,10 @@ void GameClearControl::JudgeClear() {
     const int reached = PlayShell::instance() ? PlayShell::instance()->teamMatesReached() : 0;
     const int level = ball ? ball->shootLevel() : 0;
     const int maxLevel = ball ? ball->m_maxLevel : 0;
-    m_stars = StarRule::Stars(attackers, reached, level, maxLevel);
-    m_everyoneTouched = m_stars >= 2;
-    m_fullyCharged = level >= std::min(std::max(attackers - 1, 0), maxLevel);
+    const StarRule::Verdict verdict = StarRule::Judge(attackers, reached, level, maxLevel);
+    m_stars = verdict.stars;
+    m_everyoneTouched = verdict.everyoneTouched;
+    m_fullyCharged = verdict.fullyCharged;
 }
 
 // The clear is kept in the save store (and written) when the results show: that moment builds the

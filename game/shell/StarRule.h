@@ -10,9 +10,16 @@
 
 namespace StarRule {
 
-/// Stars for a clear, 1 to 3. `attackers`: attackers on the stage; `teamMatesReached`: distinct
-/// attackers other than the first who received a pass; `shootLevelAtGoal`: the ball's level as
-/// it crossed the line; `maxShootLevel`: the ball's top level.
-int Stars(int attackers, int teamMatesReached, int shootLevelAtGoal, int maxShootLevel);
+/// The two criteria of a clear, as the results screen lists them, and the stars they earn.
+struct Verdict {
+    bool everyoneTouched = false;  ///< every team-mate had the ball before the shot
+    bool fullyCharged = false;     ///< the shot's level at the line was a full charge (alone it earns nothing)
+    int stars = 1;                 ///< 1 to 3
+};
+
+/// `attackers`: attackers on the stage; `teamMatesReached`: distinct attackers other than the
+/// first who received a pass; `shootLevelAtGoal`: the ball's level as it crossed the line;
+/// `maxShootLevel`: the ball's top level.
+Verdict Judge(int attackers, int teamMatesReached, int shootLevelAtGoal, int maxShootLevel);
 
 }  // namespace StarRule
