@@ -219,10 +219,7 @@ void Ball::HitCheckEnemy() {
         // knock-away on, but a model whose ragdoll takes in that collider switches it back on.
         BallHolder* enemy = hit.object ? hit.object->GetComponent<BallHolder>() : nullptr;
         if (!enemy || enemy->type() != CharaType::Enemy || enemy->isDeath()) continue;
-        if (BlowEnemy()) {
-            HitEnemy(enemy, hit.point);
-            continue;
-        }
+        if (KnockAway(enemy, hit.point)) continue;
         if (MatchState* gm = MatchState::Current()) gm->BallMetDefender(enemy);
         break;
     }
@@ -237,18 +234,18 @@ bool Ball::CanReceiveEnemy() const {
     return !blowTest && m_shootLevel == 0;
 }
 
-bool Ball::BlowEnemy() {
-    if (CanReceiveEnemy()) return false;
+bool Ball::KnockAway(BallHolder* defender, Vector3 pos) {
+    if (!defender || CanReceiveEnemy()) return false;
     const MatchState* gm = MatchState::Current();
     if (!(gm && gm->isBlowTestMode())) {
         --m_shootLevel;
         ApplyEffectLevel(true);
     }
+    HitEnemy(defender, pos);
     return true;
 }
 
 void Ball::HitEnemy(BallHolder* enemy, Vector3 pos) {
-    if (!enemy) return;
     enemy->HitBall(pos);
     GameCues::Emit(GameCues::GameCue::KnockAway);
     if (engine::EventLog::enabled())

@@ -97,11 +97,12 @@ public:
     /// Records the holder and nothing else: the attacker who has the ball when a stage is set up.
     void Hold(BallHolder* chara);
     void UnReceive();
-    /// True: the moving ball knocks a defender away and pays one level (none in blow test mode).
-    /// False: the defender may take the ball.
-    bool BlowEnemy();
-    /// Knocks the defender `enemy` away from the world point `pos`, spawns the hit effect, starts a hit stop.
-    void HitEnemy(BallHolder* enemy, engine::Vector3 pos);
+    /// The ball meets `defender` at the world point `pos` (its sweep found him, or he reached it).
+    /// A moving ball with a shoot level (any moving ball in blow test mode) knocks him away: it
+    /// pays one level (none in blow test mode), he is blown away from pos, the hit effect is
+    /// spawned and a hit stop starts; true. Otherwise nothing changes and the defender may take
+    /// the ball; false (also for no defender).
+    bool KnockAway(BallHolder* defender, engine::Vector3 pos);
 
     void OnCreate() override;
     void OnFirstFrame() override;
@@ -140,6 +141,7 @@ private:
     void UpdatePositionObject(engine::Vector3 pos);
     void ApplyEffectLevel(bool isLastCheck);
     bool CanReceiveEnemy() const;
+    void HitEnemy(BallHolder* enemy, engine::Vector3 pos);
 
     std::vector<engine::RaycastHit> m_enemyHits;  ///< reused by the defender sweep
     engine::Vector3 m_segmentVelocity;

@@ -229,11 +229,8 @@ bool CharacterBase::CheckReceiveBall() {
     if (!gm->isGameStart() || !gm->CanReceiveBall(this)) return false;
     if (m_type == CharaType::Enemy) {
         if (!ball->canSearch()) return false;
-        if (ball->BlowEnemy()) {
-            const Transform* body = ball->centerTf();
-            ball->HitEnemy(this, body ? body->position() : ball->transform()->position());
-            return false;
-        }
+        const Transform* body = ball->centerTf();
+        if (ball->KnockAway(this, body ? body->position() : ball->transform()->position())) return false;
     }
     gm->ReceiveBall(this, false);
     return true;

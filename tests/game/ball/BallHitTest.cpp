@@ -86,9 +86,12 @@ TEST_F(BallHitTest, AKnockedAwayDefenderFliesAlongTheBallAndUpwards) {
 
 TEST_F(BallHitTest, BallAtRestNeverKnocksAway) {
     MakeWorld(false);
+    Enemy* e = AddEnemy("Enemy", {0, 0, 5.25f});
+    Step(1);
     m_ball->SetShootLevel(3);
-    EXPECT_FALSE(m_ball->BlowEnemy());
+    EXPECT_FALSE(m_ball->KnockAway(e, e->transform()->position()));
     EXPECT_EQ(m_ball->shootLevel(), 3);
+    EXPECT_FALSE(e->isDeath());
 }
 
 TEST_F(BallHitTest, HitStopLastsFifteenFramesAtOneHundredthAndThenCoolsDown) {
