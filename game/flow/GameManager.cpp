@@ -80,6 +80,7 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnDestroy() {
+    if (m_isPaused) engine::Time::SetTimeScale(1.0f);  // nothing of this attempt is left to resume
     if (sm_instance.get() == this) sm_instance.Reset();
     Match::Unregister(this);
 }
@@ -249,7 +250,15 @@ void GameManager::SetEnableSlowMotion(bool isEnable) {
     ApplyTimeScale();
 }
 
+void GameManager::SetPaused(bool isPaused) {
+    m_isPaused = isPaused;
+    ApplyTimeScale();
+}
+
 void GameManager::ApplyTimeScale() {
-    float scale = m_isEnableHitStop ? m_hitStopTimeScale : (m_isEnableSlowMotion ? m_slowTimeScale : 1.0f);
+    float scale = m_isPaused ? 0.0f
+                : m_isEnableHitStop ? m_hitStopTimeScale
+                : m_isEnableSlowMotion ? m_slowTimeScale
+                : 1.0f;
     engine::Time::SetTimeScale(scale);
 }

@@ -1,7 +1,8 @@
 // GameManager: the flow controller of the scene "Game". It runs one attempt at one stage: loads
 // the pitch and the stage, sets the attackers up, fades in and hands control to the player
 // manager; marks the start of play, ends it by a goal or a lost ball, and leads to a retry or to
-// the next stage. It owns the global time scale (hit stop beats slow motion beats normal speed),
+// the next stage. It owns the global time scale, its one writer (a pause beats hit stop beats slow
+// motion beats normal speed; a pause ends with the game manager),
 // the input-mode flags and test switches, and it is the one place where a character takes the ball.
 //
 // An attempt ends once: the first of Goal() or GameOver() decides it and any later call of either
@@ -65,6 +66,7 @@ public:
     bool usesInput3Test() const override { return m_isInput3TestMode; }
     bool isEnableSlowMotion() const { return m_isEnableSlowMotion; }
     bool isEnableHitStop() const { return m_isEnableHitStop; }
+    bool isPaused() const { return m_isPaused; }
 
     /// Play starts (first press of the stage): hides the start prompt, starts the defenders and
     /// sends the stage-started report.
@@ -94,6 +96,8 @@ public:
     void Retrun();
     void SetEnableSlowMotion(bool isEnable) override;
     void SetEnableHitStop(bool isEnable) override;
+    /// Game time stops while paused (the pause menu) and resumes at the speed the rest asks for.
+    void SetPaused(bool isPaused);
     /// Marks the stage as set up and on screen without loading it (for tests and tools that build
     /// a stage by hand).
     void SetPlayingGame() { m_isPlayingGame = true; }
@@ -124,5 +128,6 @@ private:
     LossCause m_lossCause = LossCause::Unspecified;
     bool m_isEnableSlowMotion = false;
     bool m_isEnableHitStop = false;
+    bool m_isPaused = false;
     static engine::Ref<GameManager> sm_instance;
 };

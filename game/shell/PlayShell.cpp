@@ -1,6 +1,5 @@
 #include "game/shell/PlayShell.h"
 
-#include "engine/core/Clock.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -60,7 +59,7 @@ void PlayShell::OnCreate() {
 void PlayShell::OnDestroy() {
     GameCues::RemoveListener(this);
     ShellFeedback::SetAmbience(false);
-    if (m_paused) engine::Time::SetTimeScale(1.0f);  // nothing of this attempt is left to resume
+    if (GameManager* gm = GameManager::instance(); gm && m_paused) gm->SetPaused(false);
     PlayGate::Clear();
     if (sm_instance.get() == this) sm_instance.Reset();
 }
@@ -74,7 +73,7 @@ bool PlayShell::Pause() {
     if (m_paused || !CanPause()) return false;
     m_paused = true;
     PlayGate::SetSuspended(PlayGate::Reason::MenuOpen, true);
-    engine::Time::SetTimeScale(0.0f);
+    GameManager::instance()->SetPaused(true);
     if (m_menu) m_menu->SetActive(true);
     return true;
 }
@@ -84,9 +83,7 @@ void PlayShell::Resume() {
     m_paused = false;
     PlayGate::SetSuspended(PlayGate::Reason::MenuOpen, false);
     if (m_menu) m_menu->SetActive(false);
-    // The game manager's own rule (hit stop, slow motion or normal speed) takes the clock back.
-    if (GameManager* gm = GameManager::instance()) gm->SetEnableHitStop(gm->isEnableHitStop());
-    else engine::Time::SetTimeScale(1.0f);
+    if (GameManager* gm = GameManager::instance()) gm->SetPaused(false);
 }
 
 void PlayShell::OnUpdate() {
@@ -98,11 +95,6 @@ void PlayShell::OnUpdate() {
         const bool show = CanPause() && !m_paused;
         if (m_pauseButton->sceneObject()->activeSelf() != show) m_pauseButton->sceneObject()->SetActive(show);
     }
-}
-
-void PlayShell::OnAfterUpdate() {
-    // Anything this frame that set the time scale (a cancelled aim ends slow motion) is overruled.
-    if (m_paused) engine::Time::SetTimeScale(0.0f);
 }
 
 void PlayShell::OnGameCue(GameCues::GameCue cue, const void* subject) {

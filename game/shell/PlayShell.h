@@ -1,9 +1,9 @@
 // PlayShell: the game scene's shell: the pause button and menu, the play music and the crowd
 // ambience while the stage is on screen, and the record of the attempt that the stars are counted from.
 //
-// Pause: game time stops (time scale 0, kept every frame while paused), an aim in progress is
-// cancelled (presses belong to the menu while it is open), and the menu offers resume, retry and
-// the stage select. Resuming gives the time scale back to the game manager. The button shows only
+// Pause: game time stops (the game manager, the time scale's owner, holds it at 0), an aim in
+// progress is cancelled (presses belong to the menu while it is open), and the menu offers resume,
+// retry and the stage select. Resuming lets the game manager's speed rule run again. The button shows only
 // while play can be paused (the stage is on screen and not yet won or lost).
 //
 // The phone's Back button (Esc) opens the pause menu, and closes it again.
@@ -50,7 +50,6 @@ public:
 
     void OnCreate() override;
     void OnUpdate() override;
-    void OnAfterUpdate() override;
     void OnDestroy() override;
 
 private:

@@ -108,17 +108,25 @@ TEST_F(GameManagerTest, TheManagerIsTheRegisteredMatchUntilItsSceneGoes) {
     EXPECT_TRUE(MatchState::IsFixedCameraMode());
 }
 
-TEST_F(GameManagerTest, TimeScalePrecedenceHitStopOverSlowMotion) {
+TEST_F(GameManagerTest, TimeScalePrecedencePauseOverHitStopOverSlowMotion) {
     GameManager* gm = LoadGame();
     struct Step {
-        bool slow, hit;
+        bool slow, hit, paused;
         float scale;
     };
-    for (Step s : {Step{true, false, 0.5f}, Step{true, true, 0.01f}, Step{true, false, 0.5f}, Step{false, false, 1.0f},
-                   Step{false, true, 0.01f}, Step{false, false, 1.0f}}) {
+    for (Step s : {Step{true, false, false, 0.5f}, Step{true, true, false, 0.01f}, Step{true, false, false, 0.5f},
+                   Step{false, false, false, 1.0f}, Step{false, true, false, 0.01f}, Step{false, false, false, 1.0f},
+                   Step{true, true, true, 0.0f}, Step{false, false, true, 0.0f}, Step{true, false, false, 0.5f}}) {
+        // Each switch is set in turn; the scale after the last one follows the precedence alone.
         gm->SetEnableSlowMotion(s.slow);
         gm->SetEnableHitStop(s.hit);
-        EXPECT_FLOAT_EQ(Time::TimeScale(), s.scale);
+        gm->SetPaused(s.paused);
+        EXPECT_FLOAT_EQ(Time::TimeScale(), s.scale) << s.slow << s.hit << s.paused;
+        gm->SetPaused(s.paused);
+        gm->SetEnableHitStop(s.hit);
+        gm->SetEnableSlowMotion(!s.slow);
+        gm->SetEnableSlowMotion(s.slow);
+        EXPECT_FLOAT_EQ(Time::TimeScale(), s.scale) << "in the other order: " << s.slow << s.hit << s.paused;
     }
 }
 
