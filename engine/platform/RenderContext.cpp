@@ -1,6 +1,5 @@
 #include "engine/platform/RenderContext.h"
 
-#include "engine/render/Gl.h"
 
 namespace engine::RenderContext {
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Clock.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/characters/Enemy.h"
 #include "tests/game/characters/AttackerFixture.h"
 
 namespace strike::test {
@@ -149,6 +150,48 @@ TEST_F(CharacterBaseTest, ReceiveRunReachesItsPointAndWaitsThere) {
     EXPECT_NEAR(Vector3::Distance(b->transform()->position(), {1, 0, 10}), 0.0f, 1e-5f);
     Step(5);
     EXPECT_TRUE(b->currAction().IsRunning()) << "it keeps checking for the ball on its point";
+}
+
+// Who may take the ball now: false while it cannot be taken; true for the holder, for a taker,
+// and for one the match refuses in reach, so that a run waiting for the ball ends.
+TEST_F(CharacterBaseTest, CheckReceiveBallTellsWhoseWaitIsOver) {
+    MakeGame(true);
+    Player* a = AddPlayer("A", {0, 0, 0});
+    Player* b = AddPlayer("B", {0, 0, 10});
+    MakeManager({a, b});  // A holds the ball at (0, 0.11, 0.5)
+    engine::SceneObject* o = engine::SceneObject::Create("Defender");
+    o->SetActive(false);
+    o->transform()->SetPosition({1, 0, 0.5f});
+    Enemy* defender = o->AddComponent<Enemy>();
+    defender->m_objectTf = o->transform();
+    defender->m_ballPosition = o->transform();
+    defender->m_searchRadius = -1.0f;
+    o->SetActive(true);
+    Step();
+
+    EXPECT_FALSE(defender->CheckReceiveBall()) << "play has not started";
+    m_game->GameStart();
+    struct Case {
+        const char* what;
+        CharacterBase* who;
+        Vector3 at;
+        bool invincible;
+        bool expected;
+        CharacterBase* holderAfter;
+    } cases[] = {
+        {"the holder", a, {0, 0, 0}, false, true, a},
+        {"a team-mate out of reach", b, {0, 0, 10}, false, false, a},
+        {"a team-mate in reach while A holds it", b, {0, 0, 1.5f}, false, true, a},
+        {"an invincible defender in reach", defender, {1, 0, 0.5f}, true, true, a},
+        {"a defender in reach takes it", defender, {1, 0, 0.5f}, false, true, defender},
+    };
+    for (const Case& c : cases) {
+        c.who->transform()->SetPosition(c.at);
+        m_game->m_isInvincible = c.invincible;
+        EXPECT_EQ(c.who->CheckReceiveBall(), c.expected) << c.what;
+        EXPECT_EQ(m_ball->receiveChara(), c.holderAfter) << c.what;
+    }
+    EXPECT_TRUE(m_game->isGameOver()) << "the defender who took it lost the attempt";
 }
 
 // The character stands at the origin facing +z (its right is +x): it tumbles toward the side

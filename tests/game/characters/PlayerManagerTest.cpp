@@ -354,6 +354,22 @@ TEST_F(AttackerFixture, LastAttackerOutsideTheListIsReported) {
     MakeManager({a, AddPlayer("B", {0, 0, 10})}, stranger);
     EXPECT_TRUE(log.Contains("m_lastPlayer", engine::LogLevel::Error));
     EXPECT_EQ(m_manager->activePlayer(), a) << "the stage still plays its passes";
+    EXPECT_EQ(m_ball->receiveChara(), a) << "and the first attacker has the ball";
+}
+
+TEST_F(AttackerFixture, SetupPlacesTheCameraBehindTheFirstAttackerWhateverTheIndexSaid) {
+    MakeGame(true);
+    MakeCamera();
+    Player* a = AddPlayer("A", {0, 0, 0});
+    Player* b = AddPlayer("B", {6, 0, 10}, {1, 0, 0});
+    MakeManager({a, b}, nullptr, false);
+    m_manager->m_playerIndex = 1;
+    m_manager->Setup();
+    EXPECT_EQ(m_manager->m_playerIndex, 0);
+    Vector3 pos;
+    engine::Quaternion rot;
+    ASSERT_TRUE(m_manager->CalcCameraInfo(0, pos, rot));
+    EXPECT_LT(Vector3::Distance(m_cameraControl->transform()->position(), pos), TOL);
 }
 
 }  // namespace
