@@ -51,7 +51,9 @@ std::string App::Usage() {
            "  --content DIR          content folder (default: found next to the executable)\n"
            "  --script FILE          timed pointer and touch input (JSON; pixels from the top left)\n"
            "  --autoplay             a simple player aims at the next team-mate, then at the goal\n"
-           "  --stage N              stage to start with (default 0)\n"
+           "  --stage N              stage to start with, counted from 0 as in Stage_00 and the\n"
+           "                         solutions (the screen counts from 1: --stage 0 is STAGE 1;\n"
+           "                         default 0)\n"
            "  --input-mode M         input mode 0, 1 or 2, as the boot menu sets it\n"
            "  --data-dir DIR         persistent data folder (save file, analytics log)\n"
            "  --events FILE|-        write the game's moments as JSON lines (\"-\": standard output)\n"
@@ -261,8 +263,11 @@ std::string App::CheckStage() const {
     int count = 0;
     while (settings.HasScene(StageLoader::GetStageSceneName(count))) ++count;
     if (m_options.stage < count) return {};
-    if (count == 0) return "--stage " + std::to_string(m_options.stage) + ": the content has no stages";
-    return "--stage " + std::to_string(m_options.stage) + ": the content has stages 0 to " + std::to_string(count - 1);
+    // The screen counts stages from 1; both numbers are named so either reader finds his own.
+    const std::string asked = "--stage " + std::to_string(m_options.stage) + " (STAGE " +
+                              std::to_string(m_options.stage + 1) + " on screen)";
+    if (count == 0) return asked + ": the content has no stages";
+    return asked + ": the content has stages 0 to " + std::to_string(count - 1) + ", STAGE 1 to " + std::to_string(count);
 }
 
 int App::ScreenshotsNotReached() const {

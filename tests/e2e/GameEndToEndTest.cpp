@@ -266,7 +266,7 @@ TEST(GameEndToEnd, EveryExitCodeComesWithOneClearMessage) {
     const Case cases[] = {
         {"frames_word", "--frames lots", 2, "--frames: expected a whole number"},
         {"frames_empty", "--frames \"\"", 2, "--frames: expected a whole number"},
-        {"stage_past_last", "--stage 999 --frames 5", 2, "--stage 999: the content has stages 0 to "},
+        {"stage_past_last", "--stage 999 --frames 5", 2, "--stage 999 (STAGE 1000 on screen): the content has stages 0 to 29, STAGE 1 to 30"},
         {"shot_frame_huge", "--screenshot 99999999999:" + TempPath("x.png"), 2, "--screenshot: expected FRAME:PATH"},
         {"shot_not_reached", "--frames 10 --screenshot 500:" + TempPath("late.png"), 3, "the run ended at frame 10"},
         {"script_bad", "--script \"" + badScript + "\"", 4,

@@ -20,7 +20,7 @@ namespace {
 
 const char* USAGE =
     "Usage: stagesolve --stage N [options]\n"
-    "  --stage N          stage to solve\n"
+    "  --stage N          stage to solve, counted from 0 as in Stage_NN (STAGE N+1 on screen)\n"
     "  --out FILE         write the solution (input script and figures) to FILE\n"
     "  --jobs N           trial processes at once (default 4)\n"
     "  --content DIR      content folder (default: found next to the executable)\n"
