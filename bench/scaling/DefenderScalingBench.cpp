@@ -1,7 +1,7 @@
 // How play and a retry grow with the number of defenders: stage 0 of the shipped game with N
 // extra defenders from the shipped Defender template, each with a behaviour of the game (standing
 // and watching the ball, running to and fro, walking a round of three points, circling, chasing),
-// spread over the pitch on a grid, on the headless game stack (no drawing). The stage file is
+// on a grid around the pitch at the same spacing for every count, on the headless game stack (no drawing). The stage file is
 // written into a copy of the content folder (links to the shipped files, one stage replaced).
 //
 // Frame: the defenders moving after the first press; the median frame in wall clock and in
@@ -67,7 +67,9 @@ json Behaviour(int k, const std::string& name, double x, double z, json& points)
             points.push_back(Point(name + "c", x, z));
             return {{"type", "RotateAround"}, {"m_center", p + "c"}, {"m_radius", 0.5}, {"m_rotateTime", 1.6},
                     {"m_startAngle", 0}, {"m_isClockwise", true}, {"m_isLookAt", true}, {"m_animState", 10}};
-        default: return {{"type", "MoveTowardBall"}, {"m_movePlayerIndex", 0}, {"m_moveSpeed", 4.2}, {"m_slidingDistance", 2.5}};
+        // Chases once the second attacker has the ball, as chasers wait for a later attacker on the
+        // shipped stages: until then it stands and watches.
+        default: return {{"type", "MoveTowardBall"}, {"m_movePlayerIndex", 1}, {"m_moveSpeed", 4.2}, {"m_slidingDistance", 2.5}};
     }
 }
 
@@ -91,12 +93,12 @@ std::string ContentWithDefenders(int n) {
             for (json& c : o["children"])
                 if (c["name"] == "Defenders") defenders = &c["children"];
     }
-    // A grid over the pitch between the attackers' line and the goal, about 1.5 m apart.
-    const int columns = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n) * 0.8)));
-    const int rows = (n + columns - 1) / columns;
+    // A square grid 2.5 m apart around the pitch's middle, growing with the count, so that every
+    // count meets the same crowding (neighbours as far apart, the same overlaps per defender).
+    const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))));
     for (int i = 0; i < n && defenders && points; ++i) {
-        const double x = -14.0 + 28.0 * ((i % columns) + 0.5) / columns;
-        const double z = -12.0 + 38.0 * ((i / columns) + 0.5) / rows;
+        const double x = 2.5 * ((i % side) - 0.5 * (side - 1));
+        const double z = 8.0 + 2.5 * ((i / side) - 0.5 * (side - 1));
         const std::string name = "X" + std::to_string(i);
         defenders->push_back({{"template", "Defender"}, {"name", name}, {"position", {x, 0, z}},
                               {"rotation", {0, 180, 0}}, {"components", {Behaviour(i, name, x, z, *points)}}});

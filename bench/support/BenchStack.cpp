@@ -1,6 +1,7 @@
 #include "bench/support/BenchStack.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -17,7 +18,10 @@ void PrepareContent() {
     (void)done;
 }
 
-const char* ContentDir() { return STRIKE_CONTENT_DIR; }
+const char* ContentDir() {
+    const char* chosen = std::getenv("STRIKE_BENCH_CONTENT");
+    return chosen && *chosen ? chosen : STRIKE_CONTENT_DIR;
+}
 
 bool StartHost(engine::Host& host) {
     std::string error;

@@ -8,7 +8,8 @@ namespace strike::bench {
 
 /// Registers every component type and leaves only errors on the console; safe to call again.
 void PrepareContent();
-/// The shipped content's folder (project.json, scenes, templates).
+/// The shipped content's folder (project.json, scenes, templates); the environment variable
+/// STRIKE_BENCH_CONTENT names another (to compare a change of content with the content before it).
 const char* ContentDir();
 /// Reads the project file and starts the host's stack; false (the reason printed) if it failed.
 bool StartHost(engine::Host& host);
