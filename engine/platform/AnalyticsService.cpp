@@ -1,6 +1,12 @@
 #include "engine/platform/AnalyticsService.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +28,55 @@ nlohmann::json Line(const AnalyticsReport& r) {
     }
     return line;
 }
+
+/// Appends `text` to `out` (at `n`, within `cap`) as the body of a JSON string.
+void AppendEscaped(std::string_view text, char* out, size_t cap, size_t& n) {
+    for (char ch : text) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            if (n + 2 > cap) return;
+            out[n++] = '\\';
+            out[n++] = ch;
+        } else if (u < 0x20) {
+            if (n + 6 > cap) return;
+            n += static_cast<size_t>(std::snprintf(out + n, cap - n, "\\u%04x", u));
+        } else {
+            if (n + 1 > cap) return;
+            out[n++] = ch;
+        }
+    }
+}
+
+void Append(std::string_view text, char* out, size_t cap, size_t& n) {
+    const size_t k = std::min(text.size(), cap - n);
+    std::copy_n(text.data(), k, out + n);
+    n += k;
+}
+
 }  // namespace
+
+size_t DesktopAnalytics::FormatLine(bool finished, bool levelComplete, double score, std::string_view level, char* out,
+                                    size_t cap) {
+    // The same text as the event log's object dumped: keys in name order, a whole score with ".0".
+    size_t n = 0;
+    Append(finished ? R"({"kind":"level_finished","level":")" : R"({"kind":"level_start","level":")", out, cap, n);
+    AppendEscaped(level, out, cap, n);
+    if (!finished) {
+        Append("\"}\n", out, cap, n);
+        return n;
+    }
+    Append(levelComplete ? R"(","levelComplete":true,"score":)" : R"(","levelComplete":false,"score":)", out, cap, n);
+    if (!std::isfinite(score)) {
+        Append("null", out, cap, n);
+    } else {
+        const size_t start = n;
+        const std::to_chars_result r = std::to_chars(out + n, out + cap, score);
+        if (r.ec == std::errc()) n = static_cast<size_t>(r.ptr - out);
+        if (std::string_view(out + start, n - start).find_first_of(".e") == std::string_view::npos) Append(".0", out, cap, n);
+    }
+    Append("}\n", out, cap, n);
+    return n;
+}
 
 // A browser build without threads writes each report at once, on the game thread.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -37,8 +91,9 @@ AnalyticsService& AnalyticsService::Current() {
 }
 void AnalyticsService::SetCurrent(AnalyticsService* service) { EngineServices::Current().analytics = service; }
 
-DesktopAnalytics::DesktopAnalytics(std::string folder) : m_folder(std::move(folder)) {
-    m_reports.reserve(QUEUE_SIZE);
+DesktopAnalytics::DesktopAnalytics(std::string folder) {
+    SetPath(folder);
+    m_reports.reserve(REPORTS_ROOM);
     if (WRITER_THREAD) m_writer = std::thread([this] { WriterLoop(); });
 }
 
@@ -49,12 +104,18 @@ DesktopAnalytics::~DesktopAnalytics() {
     }
     m_changed.notify_all();
     if (m_writer.joinable()) m_writer.join();
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+void DesktopAnalytics::SetPath(const std::string& folder) {
+    m_path = folder.empty() ? std::string() : folder + "/analytics.jsonl";
+    ++m_folderVersion;
 }
 
 void DesktopAnalytics::SetFolder(std::string folder) {
     Flush();
     std::lock_guard lock(m_mutex);
-    m_folder = std::move(folder);
+    SetPath(folder);
 }
 
 void AnalyticsService::ScreenEvent(std::string_view name, const Properties& properties) {
@@ -103,6 +164,9 @@ void DesktopAnalytics::Record(bool finished, bool levelComplete, double score, s
 void DesktopAnalytics::Flush() {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [&] { return m_written == m_queued; });
+    // A save point, between attempts: the in-memory list gets room for the reports to come, so
+    // the writer never grows it during play.
+    if (m_reports.capacity() - m_reports.size() < REPORTS_ROOM / 2) m_reports.reserve(m_reports.size() + REPORTS_ROOM);
     WarnOnce(lock);
 }
 
@@ -144,29 +208,31 @@ void DesktopAnalytics::WriterLoop() {
 }
 
 void DesktopAnalytics::Write(const Pending& p) {
-    AnalyticsReport r{p.finished ? "level_finished" : "level_start", std::string(p.level.data(), p.levelLength), p.levelComplete,
-                      p.score};
-    std::string folder;
+    // Nothing here allocates (reports are made during play): the line is formatted into a buffer
+    // and appended with the system's own calls; the list below has room made for it in advance.
+    const std::string_view level(p.level.data(), p.levelLength);
     {
         std::lock_guard lock(m_mutex);
-        folder = m_folder;
-    }
-    if (!folder.empty()) {
-        if (folder != m_openFolder || !m_file.is_open()) {
-            m_file.close();
-            m_file.clear();
-            m_file.open(folder + "/analytics.jsonl", std::ios::app);
-            m_openFolder = folder;
+        if (m_folderVersion != m_openVersion) {
+            m_openVersion = m_folderVersion;
+            if (m_fd >= 0) ::close(m_fd);
+            m_fd = -1;
         }
-        if (m_file) {
-            m_file << Line(r).dump() << '\n';
-            m_file.flush();  // in the file once written: another process may read it at any time
-        } else {
+        if (m_fd < 0 && !m_path.empty()) {
+            m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (m_fd < 0 && m_unwritable.empty()) m_unwritable = m_path;
+        }
+    }
+    if (m_fd >= 0) {
+        char line[256];
+        const size_t n = FormatLine(p.finished, p.levelComplete, p.score, level, line, sizeof line);
+        // One write of the whole line: in the file once written, another process may read it at any time.
+        if (::write(m_fd, line, n) != static_cast<ssize_t>(n)) {
             std::lock_guard lock(m_mutex);
-            if (m_unwritable.empty()) m_unwritable = folder + "/analytics.jsonl";
+            if (m_unwritable.empty()) m_unwritable = m_path;
         }
     }
-    m_reports.push_back(std::move(r));
+    m_reports.push_back({p.finished ? "level_finished" : "level_start", std::string(level), p.levelComplete, p.score});
 }
 
 }  // namespace engine

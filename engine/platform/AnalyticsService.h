@@ -10,7 +10,6 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -69,6 +68,12 @@ public:
 
     /// Reports the queue holds before the game thread waits for the writer.
     static constexpr size_t QUEUE_SIZE = 64;
+    /// Reports the in-memory list has room for ahead (made at start and at each Flush()).
+    static constexpr size_t REPORTS_ROOM = 256;
+
+    /// One report as a line of the file (a JSON object and a newline) in `out`; returns its
+    /// length. A level text that does not fit is cut.
+    static size_t FormatLine(bool finished, bool levelComplete, double score, std::string_view level, char* out, size_t cap);
 
 private:
     struct Pending {
@@ -89,9 +94,12 @@ private:
     uint64_t m_queued = 0;   // reports put in the queue so far
     uint64_t m_written = 0;  // reports the writer has finished
     bool m_stop = false;
-    std::string m_folder;    // read and written by the writer under the mutex only
-    std::ofstream m_file;    // the writer's
-    std::string m_openFolder;
+    void SetPath(const std::string& folder);  // under the mutex once the writer runs
+
+    std::string m_path;              // the file reports go to ("": memory only); under the mutex
+    uint64_t m_folderVersion = 0;    // counts changes of m_path
+    uint64_t m_openVersion = 0;      // the writer's: the version its file was opened for
+    int m_fd = -1;                   // the writer's: the open file, or -1
     std::string m_unwritable;  // a file the writer could not append to, told once by the game thread
     bool m_warned = false;
     std::vector<AnalyticsReport> m_reports;  // the writer's until Flush() returns

@@ -230,4 +230,62 @@ INSTANTIATE_TEST_SUITE_P(ShippedStages, SteadyFrameAllocations,
                          ::testing::Values(StageCase{0, 3000, 4, 3, 2}, StageCase{2, 3000, 4, 3, 3}, StageCase{5, 3000, 4, 0, 4}),
                          [](const auto& info) { return "Stage" + std::to_string(info.param.stage); });
 
+// Play itself, on every thread: from the frame of the first press to the frame of the goal, a
+// stage's first attempt played from its stored solution (aim, kicks, flights, receives, the shot,
+// the goal's effects and both level reports, which the analytics writer thread formats and
+// appends to its file) makes no heap allocation anywhere in the process. The autoplayer, which
+// stands in for the finger, is not counted: its allocations on the game thread outside the
+// frames are taken off the process's count.
+class PlayAllocations : public SteadyFrameAllocations {};
+
+TEST_P(PlayAllocations, NothingAllocatesFromTheFirstPressToTheGoal) {
+    const StageCase& c = GetParam();
+    std::filesystem::path data = strike::test::TempPath("play_alloc_" + std::to_string(c.stage));
+    HeadlessGame game(c.stage, data.string());
+    engine::DesktopAnalytics& analytics = game.host.analytics();
+    engine::HeadlessDevice& device = *game.host.headless();
+    strike::AutoPlayer player;
+    uint64_t processStart = 0, threadStart = 0, inFrames = 0;
+    bool playing = false, scored = false;
+    int frames = 0;
+    g_recordedCount = 0;
+    for (int frame = 1; frame <= c.frames && !scored; ++frame) {
+        GameManager* gm = GameManager::instance();
+        const bool started = gm && gm->isGameStart();
+        player.Update(device);
+        if (!started && !playing) {
+            // The press arrives in this frame when the stage is waiting for it: count from here.
+            processStart = strike::bench::AllocationCount();
+            threadStart = strike::bench::ThreadAllocationCount();
+            g_recordedCount = 0;  // only the stacks of play are shown
+        }
+        strike::bench::SetThreadAllocationObserver(RecordAllocation);
+        const uint64_t before = strike::bench::ThreadAllocationCount();
+        game.host.engine().Frame(1.0f / 60.0f);
+        inFrames += strike::bench::ThreadAllocationCount() - before;
+        strike::bench::SetThreadAllocationObserver(nullptr);
+        gm = GameManager::instance();
+        if (!playing && gm && gm->isGameStart()) {
+            playing = true;
+            inFrames = strike::bench::ThreadAllocationCount() - before;
+        }
+        if (!playing) continue;
+        ++frames;
+        scored = gm && gm->isGoal();
+    }
+    ASSERT_TRUE(playing) << "stage " << c.stage << " never started";
+    ASSERT_TRUE(scored) << "stage " << c.stage << "'s solution did not score within " << c.frames << " frames";
+    analytics.Flush();  // the writer has formatted and appended both reports
+    const uint64_t outsideFrames = strike::bench::ThreadAllocationCount() - threadStart - inFrames;
+    const uint64_t allocations = strike::bench::AllocationCount() - processStart - outsideFrames;
+    EXPECT_EQ(allocations, 0u) << "stage " << c.stage << ": " << allocations << " allocations in " << frames
+                               << " frames of play (game thread in frames: " << inFrames << ")\n"
+                               << RecordedStacks();
+    EXPECT_EQ(analytics.reports().size(), 2u) << "a start and a finish report";
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedStages, PlayAllocations,
+                         ::testing::Values(StageCase{0, 1200, 0, 0, 0}, StageCase{17, 2400, 0, 0, 0}, StageCase{29, 3000, 0, 0, 0}),
+                         [](const auto& info) { return "Stage" + std::to_string(info.param.stage); });
+
 }  // namespace

@@ -79,4 +79,37 @@ TEST(DesktopAnalytics, AnUnwritableFolderKeepsTheReportsInMemory) {
     EXPECT_EQ(analytics.reports().size(), 1u);
 }
 
+// The file's lines are formatted by hand (the writer allocates nothing): each is the JSON object
+// the event log gets, parsed back to the same values, whatever the level text and score.
+TEST(DesktopAnalytics, FormattedLinesAreTheReportsAsJson) {
+    struct Case {
+        bool finished, complete;
+        double score;
+        std::string level;
+        std::string text;  // the exact line, when it matters
+    };
+    const Case cases[] = {
+        {false, false, 0.0, "3", "{\"kind\":\"level_start\",\"level\":\"3\"}\n"},
+        {true, false, 2.0, "3", "{\"kind\":\"level_finished\",\"level\":\"3\",\"levelComplete\":false,\"score\":2.0}\n"},
+        {true, true, 0.1, "12", ""},
+        {true, true, 1e300, "12", ""},
+        {true, false, -3.25, "say \"hi\" \\ \t", ""},
+    };
+    for (const Case& c : cases) {
+        char line[256];
+        const size_t n = engine::DesktopAnalytics::FormatLine(c.finished, c.complete, c.score, c.level, line, sizeof line);
+        const std::string text(line, n);
+        if (!c.text.empty()) {
+            EXPECT_EQ(text, c.text);
+        }
+        ASSERT_EQ(text.back(), '\n') << text;
+        const nlohmann::json parsed = nlohmann::json::parse(text);
+        EXPECT_EQ(parsed["level"], c.level) << text;
+        EXPECT_EQ(parsed["kind"], c.finished ? "level_finished" : "level_start") << text;
+        if (!c.finished) continue;
+        EXPECT_EQ(parsed["levelComplete"], c.complete) << text;
+        EXPECT_DOUBLE_EQ(parsed["score"].get<double>(), c.score) << text;
+    }
+}
+
 }  // namespace
