@@ -217,8 +217,8 @@ void Ball::HitCheckEnemy() {
     for (const engine::RaycastHit& hit : m_enemyHits) {
         // A knocked-out defender is not met again. His own collider is usually off from the
         // knock-away on, but a model whose ragdoll takes in that collider switches it back on.
-        BallHolder* enemy = hit.object ? hit.object->GetComponent<BallHolder>() : nullptr;
-        if (!enemy || enemy->type() != CharaType::Enemy || enemy->isDeath()) continue;
+        BallHolder* enemy = BallHolder::StandingDefender(hit.object);
+        if (!enemy) continue;
         if (KnockAway(enemy, hit.point)) continue;
         if (MatchState* gm = MatchState::Current()) gm->BallMetDefender(enemy);
         break;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
 #include "game/ball/CharaType.h"
 
 class BallHolder : public engine::Component {
@@ -15,4 +16,10 @@ public:
     virtual bool isDeath() const = 0;
     /// The ball struck this character hard at the world point hitPos: it is blown away.
     virtual void HitBall(engine::Vector3 hitPos) = 0;
+
+    /// The defender on `object` whom the ball still meets (not knocked out); nullptr otherwise.
+    static BallHolder* StandingDefender(engine::SceneObject* object) {
+        BallHolder* holder = object ? object->GetComponent<BallHolder>() : nullptr;
+        return holder && holder->type() == CharaType::Enemy && !holder->isDeath() ? holder : nullptr;
+    }
 };

@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "game/ball/AfterImageEffect.h"
+#include "game/ball/AimMarks.h"
 #include "game/ball/AfterImageManager.h"
 #include "game/ball/Ball.h"
 #include "game/ball/BallEffect.h"
@@ -26,4 +27,5 @@ void RegisterBallTypes() {
     registry.Register<AfterImageManager>("AfterImageManager");
     registry.Register<CameraControl>("CameraControl");
     registry.Register<ShootLine>("ShootLine");
+    registry.Register<AimMarks>("AimMarks");
 }

@@ -74,6 +74,9 @@ public:
     virtual AttackerDirection playerDirection() const = 0;
     /// Kick velocity for the current aim, units per second.
     virtual engine::Vector3 CalcVelocity() const = 0;
+    /// The team-mate a kick at this velocity goes to: the one who runs to meet it; nullptr when
+    /// nobody is placed for it.
+    virtual BallHolder* ReceiverFor(engine::Vector3 velocity) const = 0;
     /// Gravity of the kick under way, units per second squared.
     virtual engine::Vector3 GetGravity() const = 0;
     /// Camera pose behind attacker index; false when there is no such attacker.

@@ -8,6 +8,11 @@
 // at the sphere's centre at the first contact: where the ball really goes before anything turns it.
 // It is recomputed after the per-frame updates of every frame in which it is shown; the point list
 // is reused, so showing it allocates nothing.
+//
+// It also tells the player what the kick will meet: the team-mate it goes to (the attackers'
+// own choice of receiver for this velocity) is ringed on the ground, the point where the path
+// comes down to the ground is marked, and when the path meets a standing defender before it
+// reaches that team-mate, the line and both marks take the warning colour.
 #pragma once
 
 #include <vector>
@@ -21,12 +26,18 @@
 
 namespace engine {
 class LineRenderer;
+struct RaycastHit;
 }
+class AimMarks;
+class BallHolder;
 
 class ShootLine : public engine::Component {
 public:
     /// Most path points a scene file may ask for (each is a line vertex, rebuilt every frame).
     static constexpr int MAX_LINE_COUNT = 1000;
+
+    ShootLine();
+    ~ShootLine() override;
 
     // Settings (scene file).
     int m_lineCountMax = 10;    ///< path points after the start point, 0..MAX_LINE_COUNT
@@ -39,6 +50,8 @@ public:
     float m_lineWidth = 0.3f;    ///< width at the start, world units
     float m_scale = 0.1f;        ///< end width as a fraction of the start width
     float m_hitRadius = 0.0f;    ///< ball radius for the contact sweep, world units; 0: no sweep
+    engine::Ref<AimMarks> m_marks;  ///< the receiver and landing marks; none: no marks
+    engine::Color m_blockedColor{1.0f, 0.3f, 0.2f, 1.0f};  ///< the line's colour when a defender is in the way
 
     bool isShow() const { return m_isShow; }
     /// Length of the current path (sum of its segments), world units.
@@ -47,6 +60,15 @@ public:
     float scrollTime() const { return m_scrollTime; }
     /// The points of the last computed path (start point first).
     const std::vector<engine::Vector3>& positions() const { return m_positions; }
+    /// The team-mate the aimed kick goes to (nullptr: a shot, or nobody placed for it).
+    BallHolder* aimedReceiver() const { return m_receiver.get(); }
+    /// The path meets a standing defender before the receiver (anywhere along it, without one).
+    bool isBlocked() const { return m_blocked; }
+    /// Where the path comes down to the ground; false when it ends elsewhere (a wall, the goal, in the air).
+    bool landingPoint(engine::Vector3& out) const {
+        out = m_landing;
+        return m_hasLanding;
+    }
 
     /// Shows the line (the renderers switch on one frame later) or hides it at once.
     void SetShow(bool isShow);
@@ -68,6 +90,13 @@ private:
     /// Where a sphere of m_hitRadius moving from `from` to `to` first touches what the ball
     /// bounces off; false when it touches nothing (or there is no sweep).
     bool FirstContact(engine::Vector3 from, engine::Vector3 to, engine::Vector3& centre) const;
+    /// Whether a sphere of m_hitRadius along the path's first `segments` segments meets a
+    /// defender who is not knocked out.
+    bool MeetsDefender(size_t segments);
+    /// Index of the path point flat-nearest to pos.
+    size_t NearestPoint(engine::Vector3 pos) const;
+    void UpdateMarks(engine::Vector3 velocity, bool endsOnGround);
+    void SetBlocked(bool blocked);
 
     float m_lineWidthX = 0.0f;
     float m_lineWidthY = 0.0f;
@@ -75,4 +104,11 @@ private:
     bool m_isShow = false;
     std::vector<engine::Vector3> m_positions;
     engine::LayerMask m_bounceMask;  ///< "Field", "Wall", "Goal", "GoalNet", looked up at creation
+    engine::LayerMask m_enemyMask;   ///< "Enemy"
+    std::vector<engine::RaycastHit> m_enemyHits;  ///< reused by the defender sweep
+    engine::Ref<BallHolder> m_receiver;
+    bool m_blocked = false;
+    bool m_hasLanding = false;
+    engine::Vector3 m_landing;
+    engine::Color m_lineColors[4];  ///< the lines' own start and end colours, front then back
 };

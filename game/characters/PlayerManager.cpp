@@ -209,6 +209,13 @@ Player* PlayerManager::GetNearPlayer(Vector3 velocity) const {
     return best;
 }
 
+Player* PlayerManager::PassReceiver(Vector3 velocity) const {
+    Player* p = GetNearPlayer(velocity);
+    return p && p->isPickUpBall() ? p : nullptr;
+}
+
+BallHolder* PlayerManager::ReceiverFor(Vector3 velocity) const { return PassReceiver(velocity); }
+
 Player* PlayerManager::GetNearPlayer(const Transform* target) const {
     if (!target) return nullptr;
     const Vector3 t = target->position();

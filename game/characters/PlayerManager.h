@@ -96,8 +96,12 @@ public:
     bool CalcCameraInfo(int index, engine::Vector3& outPos, engine::Quaternion& outRot) const override;
 
     // Steps of a turn; public so that tests can drive them one by one.
-    /// The attacker that receives a kick of this velocity, or nullptr.
+    /// The attacker best placed for a kick of this velocity, or nullptr.
     Player* GetNearPlayer(engine::Vector3 velocity) const;
+    /// The attacker who runs to meet a kick of this velocity (the best placed one, if he picks
+    /// up passes), or nullptr; the aim line rings him.
+    Player* PassReceiver(engine::Vector3 velocity) const;
+    BallHolder* ReceiverFor(engine::Vector3 velocity) const override;
     /// The attacker nearest to target, or nullptr (the active one and kicked ones are skipped).
     Player* GetNearPlayer(const engine::Transform* target) const;
     /// Idle team-mates within search range of target, in list order. The list is reused: it is

@@ -101,7 +101,7 @@ engine::FrameTask TurnController::Co_Shoot(Vector3 velocity) {
     if (!last)
         if (EnemyManager* enemies = EnemyManager::instance())
             if (Enemy* enemy = enemies->GetNearEnemy(velocity)) enemy->StartReceiveToTarget(body, velocity);
-    if (Player* receiver = m_players.GetNearPlayer(velocity); receiver && receiver->isPickUpBall())
+    if (Player* receiver = m_players.PassReceiver(velocity))
         receiver->StartReceiveToTarget(body, velocity);
     if (CameraControl* cam = CameraControl::instance()) {
         if (last) cam->StartLookAtCamera(body);

@@ -1,12 +1,17 @@
 // The aim line of the shipped game, as the player sees it while aiming: on every turn of every
 // stage it starts at the ball at the kicker's feet, passes and the last attacker's shot alike, and
-// it traces the ball's real flight up to the first thing the ball touches.
+// it traces the ball's real flight up to the first thing the ball touches; the team-mate it rings
+// is the one who receives, and a defender in the way turns it to the warning colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
 #include "engine/core/Transform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/ball/AimMarks.h"
 #include "game/ball/Ball.h"
 #include "game/ball/ShootLine.h"
 #include "game/characters/Player.h"
@@ -141,6 +146,89 @@ TEST(ShippedAimLine, ThePassFollowsTheLineAndFirstTouchesWhereTheLineEnds) {
     ASSERT_TRUE(touched) << "the ball was taken before it touched anything";
     EXPECT_LT(Vector3::Distance(firstTouch, path.back()), 0.6f);
 }
+
+// Aims at a team-mate (the drag mode's own mapping, landing a little short of him) with every
+// defender out of the way: the ring is under the team-mate the game then sends for the ball, and
+// he is the one who receives it.
+struct RingCase {
+    int stage;
+    const char* target;  // the team-mate aimed at
+    float landShare;
+};
+
+class ShippedReceiverRing : public ::testing::TestWithParam<RingCase> {};
+
+TEST_P(ShippedReceiverRing, RingsTheTeamMateWhoReceives) {
+    const RingCase& c = GetParam();
+    ShippedGame game({.stage = c.stage});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    game.game()->m_isInvincible = true;
+    engine::SceneObject* target = game.Find(std::string("Attackers/") + c.target);
+    ASSERT_NE(target, nullptr);
+    const engine::Vector2 drag = game.AimDragToward(target->transform()->position(), c.landShare);
+    game.HoldAim(game.center(), drag);
+    game.Step(2);
+    ShootLine* line = game.game()->shootLine();
+    auto* marks = game.Find("AimMarks")->GetComponent<AimMarks>();
+    ASSERT_TRUE(line->isShow());
+    ASSERT_NE(line->aimedReceiver(), nullptr);
+    const std::string ringed = line->aimedReceiver()->sceneObject()->name();
+    EXPECT_EQ(ringed, c.target);
+    ASSERT_TRUE(marks->isReceiverShown());
+    const Vector3 ring = marks->m_receiverMark->transform()->position();
+    const Vector3 feet = line->aimedReceiver()->transform()->position();
+    EXPECT_LT(Vector3::Distance({ring.x, 0, ring.z}, {feet.x, 0, feet.z}), 1e-3f) << "the ring is not under him";
+    EXPECT_FALSE(marks->isBlocked());
+    Vector3 landing;
+    EXPECT_TRUE(line->landingPoint(landing) && marks->isLandingShown()) << "no landing mark";
+
+    game.Release(game.center() + drag);
+    ASSERT_TRUE(game.StepUntil([&] { return game.FindEvent("pass_received") != nullptr; }, 900)) << "nobody received";
+    EXPECT_EQ(game.FindEvent("pass_received")->value("receiver", ""), ringed);
+    EXPECT_FALSE(marks->isReceiverShown() || marks->isLandingShown()) << "the marks outlive the aim";
+}
+
+INSTANTIATE_TEST_SUITE_P(Aims, ShippedReceiverRing,
+                         ::testing::Values(RingCase{0, "A2", 0.92f}, RingCase{3, "A2", 0.92f}, RingCase{7, "A2", 0.8f},
+                                           RingCase{12, "A2", 0.92f}, RingCase{16, "A2", 0.92f}, RingCase{22, "A2", 0.9f},
+                                           RingCase{29, "A2", 0.92f}));
+
+// An aim that lands at a standing defender's feet, so the path runs into him before any
+// team-mate: the line and both marks take the warning colour; where nobody runs in first, the
+// uncharged pass is lost to him.
+struct BlockCase {
+    int stage;
+    const char* defender;
+    bool lost;  // the defender takes the ball (no team-mate or other defender gets there first)
+};
+
+class ShippedBlockedAim : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(ShippedBlockedAim, WarnsOnTheLineAndTheMarks) {
+    const BlockCase& c = GetParam();
+    ShippedGame game({.stage = c.stage});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    engine::SceneObject* defender = game.Find(std::string("EnemyManager/Defenders/") + c.defender);
+    ASSERT_NE(defender, nullptr);
+    const engine::Vector2 drag = game.AimDragToward(defender->transform()->position(), 1.0f);
+    game.HoldAim(game.center(), drag);
+    game.Step(2);
+    ShootLine* line = game.game()->shootLine();
+    auto* marks = game.Find("AimMarks")->GetComponent<AimMarks>();
+    ASSERT_TRUE(line->isShow());
+    EXPECT_TRUE(line->isBlocked());
+    EXPECT_TRUE(marks->isBlocked());
+    const engine::Color shown = line->m_frontLine->m_startColor;
+    EXPECT_EQ((Vector3{shown.r, shown.g, shown.b}), (Vector3{line->m_blockedColor.r, line->m_blockedColor.g, line->m_blockedColor.b}));
+    if (!c.lost) return;
+    game.Release(game.center() + drag);
+    ASSERT_TRUE(game.StepUntil([&] { return game.game()->isGameOver(); }, 600));
+    EXPECT_EQ(game.game()->lossCause(), LossCause::DefenderWonBall);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aims, ShippedBlockedAim,
+                         ::testing::Values(BlockCase{4, "D1", true}, BlockCase{19, "D1", true}, BlockCase{1, "D1", false},
+                                           BlockCase{14, "D2", false}, BlockCase{29, "D1", false}));
 
 }  // namespace
 }  // namespace strike::test
