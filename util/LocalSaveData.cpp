@@ -97,8 +97,9 @@ void LocalSaveData::Load() {
 }
 
 bool LocalSaveData::KeepFileAside(const std::string& to, const std::string& why) {
-    std::string error;
-    if (SaveFile::MoveAside(m_path, to, error)) {
+    SaveFileLock lock(m_path, SaveFile::LOCK_TIMEOUT);
+    std::string error = lock.error();
+    if (lock.ok() && SaveFile::MoveAside(m_path, to, error)) {
         m_pendingAside.clear();
         engine::Log::Warning("LocalSaveData: cannot load the save file (" + why + "); kept it as " + to + " and starting empty");
         return true;
@@ -180,7 +181,7 @@ void LocalSaveData::Save() {
         if (!m_retryPending) engine::Log::Warning("LocalSaveData: " + what);
         m_retryPending = true;
     };
-    SaveFileLock lock(m_path);
+    SaveFileLock lock(m_path, SaveFile::LOCK_TIMEOUT);  // the writes below take it again without waiting
     if (!lock.ok()) return fail("the save waits for the save file's lock and will be retried: " + lock.error());
     std::string error;
     if (!m_pendingAside.empty()) {

@@ -67,8 +67,11 @@ public:
     static constexpr std::int64_t MAX_FILE_SIZE = 64 * 1024 * 1024;
     static constexpr std::string_view INTEGRITY_TAG = "HMAC";
     static constexpr size_t INTEGRITY_TRAILER_SIZE = 4 + 32;
-    /// How long a save waits for another writer's lock before it gives up (and is retried later).
+    /// How long the game's store waits for another writer's lock before it gives up (and tries
+    /// again later): the game thread must not stall.
     static constexpr std::chrono::milliseconds LOCK_TIMEOUT{500};
+    /// How long everything else (tools, a write without a held lock) waits for it.
+    static constexpr std::chrono::milliseconds LONG_LOCK_TIMEOUT{10000};
 
     /// The configured key text (environment first, then the project setting); empty if neither.
     static std::string ConfiguredKey();
@@ -118,7 +121,7 @@ public:
 /// process to let go of it.
 class SaveFileLock {
 public:
-    explicit SaveFileLock(const std::string& savePath, std::chrono::milliseconds timeout = SaveFile::LOCK_TIMEOUT);
+    explicit SaveFileLock(const std::string& savePath, std::chrono::milliseconds timeout = SaveFile::LONG_LOCK_TIMEOUT);
     ~SaveFileLock();
     SaveFileLock(const SaveFileLock&) = delete;
     SaveFileLock& operator=(const SaveFileLock&) = delete;

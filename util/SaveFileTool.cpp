@@ -128,7 +128,7 @@ int RunSaveFileTool(const std::vector<std::string>& args, std::ostream& out, std
     // is neither lost nor half-seen: the writers take turns.
     std::optional<SaveFileLock> lock;
     if (command == "set" || command == "delete") {
-        lock.emplace(file, std::chrono::seconds(10));  // a person at the command line can wait longer than the game
+        lock.emplace(file);
         if (!lock->ok()) {
             err << "savetool: the file was not changed: " << lock->error() << "\n";
             return Code(SaveToolExit::WriteFailed);
