@@ -11,6 +11,7 @@
 #include "game/ball/Ball.h"
 #include "game/ball/ObjectBase.h"
 #include "game/characters/ActionBase.h"
+#include "game/characters/Looks.h"
 #include "game/characters/Match.h"
 #include "game/characters/PassGeometry.h"
 #include "game/characters/PlayerManager.h"
@@ -52,6 +53,7 @@ Vector3 CharacterBase::position() const {
 }
 
 void CharacterBase::OnCreate() {
+    Looks::Apply(sceneObject());
     m_actions.clear();
     std::vector<ActionBase*> found;
     sceneObject()->GetComponentsInChildren<ActionBase>(found);

@@ -74,7 +74,8 @@ TEST_F(HumanoidTemplateTest, LoadsWithEveryBoneAndDisabledRagdollParts) {
     model->sceneObject()->GetComponentsInChildren(renderers, true);
     EXPECT_EQ(colliders.size(), 11u);  // hips, spine, head, 4 arm and 4 leg parts
     EXPECT_EQ(bodies.size(), colliders.size());
-    EXPECT_EQ(renderers.size(), colliders.size());
+    EXPECT_EQ(renderers.size(), colliders.size() + 1);  // one a bone, and the hair, which has no collider
+    EXPECT_NE(model->Find("Hips/Spine/Head/HairMesh"), nullptr);
     for (auto* c : colliders) EXPECT_FALSE(c->enabled()) << c->sceneObject()->path();
     for (auto* b : bodies) EXPECT_TRUE(b->isKinematic()) << b->sceneObject()->path();
     // The character's own body and collider sit on the root, enabled.
