@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
+#include "engine/core/EventLog.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneFile.h"
@@ -16,8 +19,15 @@ namespace engine {
 
 namespace {
 
-constexpr int ATLAS_SIZE = 1024;
 constexpr int GLYPH_GAP = 1;  // empty pixels between glyphs, so linear filtering does not bleed
+
+// Counts frames of drawing; a page asked for in the current one is not cleared.
+uint64_t g_frame = 1;
+
+std::vector<std::unique_ptr<Font>>& LoadedFonts() {
+    static std::vector<std::unique_ptr<Font>> loaded;
+    return loaded;
+}
 
 FT_Library Library() {
     static FT_Library lib = [] {
@@ -106,7 +116,7 @@ Font* Font::Default() {
 }
 
 Font* Font::Load(const std::string& path) {
-    static std::vector<std::unique_ptr<Font>> loaded;
+    auto& loaded = LoadedFonts();
     for (auto& f : loaded)
         if (f->m_path == path) return f.get();
     FT_Library lib = Library();
@@ -136,9 +146,7 @@ Font* Font::Load(const std::string& path) {
     font->m_ascender = static_cast<float>(face->ascender) / em;
     font->m_lineHeight = static_cast<float>(face->height) / em;
     if (font->m_lineHeight <= 0.0f) font->m_lineHeight = 1.2f;
-    font->m_atlas = std::make_shared<Texture2D>(ATLAS_SIZE, ATLAS_SIZE, Color(1, 1, 1, 0));
-    font->m_atlas->name = "UI glyph atlas";
-    font->m_atlas->m_wrap = TextureWrap::Clamp;
+    font->AddPage();
     loaded.push_back(std::move(font));
     return loaded.back().get();
 }
@@ -164,24 +172,67 @@ float Font::Advance(uint32_t cp, float size) {
 float Font::LineHeight(float size) const { return m_lineHeight * size; }
 float Font::Ascender(float size) const { return m_ascender * size; }
 
-void Font::ClearAtlas() {
-    m_glyphs.clear();
-    auto& px = m_atlas->pixels();
+void Font::BeginFrame() { ++g_frame; }
+
+int Font::GlyphFaults() {
+    int faults = 0;
+    for (const auto& f : LoadedFonts()) faults += f->missingGlyphs() + f->droppedGlyphs();
+    return faults;
+}
+
+void Font::AddPage() {
+    Page p;
+    p.texture = std::make_shared<Texture2D>(PAGE_SIZE, PAGE_SIZE, Color(1, 1, 1, 0));
+    p.texture->name = "UI glyph atlas " + std::to_string(m_pages.size());
+    p.texture->m_wrap = TextureWrap::Clamp;
+    p.penX = p.penY = GLYPH_GAP;
+    m_pages.push_back(std::move(p));
+}
+
+void Font::ClearPage(int index) {
+    for (auto it = m_glyphs.begin(); it != m_glyphs.end();)
+        it = it->second.pageIndex == index ? m_glyphs.erase(it) : std::next(it);
+    Page& p = m_pages[static_cast<size_t>(index)];
+    auto& px = p.texture->pixels();
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 0;
-    m_penX = m_penY = GLYPH_GAP;
-    m_rowHeight = 0;
-    ++m_atlasGeneration;
-    m_atlas->Apply();
+    p.texture->Apply();
+    p.penX = p.penY = GLYPH_GAP;
+    p.rowHeight = 0;
+}
+
+int Font::PageFor(int width, int height) {
+    auto fits = [&](const Page& p) {
+        int y = p.penX + width + GLYPH_GAP > PAGE_SIZE ? p.penY + p.rowHeight + GLYPH_GAP : p.penY;
+        return y + height + GLYPH_GAP <= PAGE_SIZE;
+    };
+    if (fits(m_pages[static_cast<size_t>(m_openPage)])) return m_openPage;
+    if (static_cast<int>(m_pages.size()) < MAX_PAGES) {
+        AddPage();
+        return m_openPage = static_cast<int>(m_pages.size()) - 1;
+    }
+    int oldest = -1;
+    for (int i = 0; i < static_cast<int>(m_pages.size()); ++i) {
+        uint64_t used = m_pages[static_cast<size_t>(i)].lastFrame;
+        if (used < g_frame && (oldest < 0 || used < m_pages[static_cast<size_t>(oldest)].lastFrame)) oldest = i;
+    }
+    if (oldest < 0) return -1;
+    ClearPage(oldest);
+    return m_openPage = oldest;
 }
 
 const Font::Glyph& Font::GetGlyph(uint32_t cp, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
     uint64_t key = (static_cast<uint64_t>(pixelSize) << 32) | cp;
     auto it = m_glyphs.find(key);
-    if (it != m_glyphs.end()) return it->second;
+    if (it != m_glyphs.end()) {
+        if (it->second.pageIndex >= 0) m_pages[static_cast<size_t>(it->second.pageIndex)].lastFrame = g_frame;
+        return it->second;
+    }
 
     Glyph g;
     FT_Face face = Face(m_face);
+    if (cp >= 0x20 && FT_Get_Char_Index(face, cp) == 0 && m_missing.insert(cp).second && EventLog::enabled())
+        EventLog::Emit("glyph_missing", {{"codepoint", cp}, {"font", m_path}});
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0 && FT_Load_Char(face, cp, FT_LOAD_RENDER) == 0) {
         const FT_Bitmap& bm = face->glyph->bitmap;
         g.width = static_cast<int>(bm.width);
@@ -189,30 +240,41 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int pixelSize) {
         g.left = face->glyph->bitmap_left;
         g.top = face->glyph->bitmap_top;
         g.ok = true;
-        if (g.width > 0 && g.height > 0 && g.width + 2 * GLYPH_GAP <= ATLAS_SIZE && g.height + 2 * GLYPH_GAP <= ATLAS_SIZE) {
-            if (m_penX + g.width + GLYPH_GAP > ATLAS_SIZE) {  // next shelf
-                m_penX = GLYPH_GAP;
-                m_penY += m_rowHeight + GLYPH_GAP;
-                m_rowHeight = 0;
+        const int index = g.width > 0 && g.height > 0 && g.width + 2 * GLYPH_GAP <= PAGE_SIZE &&
+                                  g.height + 2 * GLYPH_GAP <= PAGE_SIZE
+                              ? PageFor(g.width, g.height)
+                              : -1;
+        if (index >= 0) {
+            Page& p = m_pages[static_cast<size_t>(index)];
+            if (p.penX + g.width + GLYPH_GAP > PAGE_SIZE) {  // next shelf
+                p.penX = GLYPH_GAP;
+                p.penY += p.rowHeight + GLYPH_GAP;
+                p.rowHeight = 0;
             }
-            if (m_penY + g.height + GLYPH_GAP > ATLAS_SIZE) {  // full: start over
-                ClearAtlas();
-                return GetGlyph(cp, pixelSize);
-            }
-            auto& px = m_atlas->pixels();
+            auto& px = p.texture->pixels();
             // Bitmap rows run top-down; the atlas stores the bottom row first.
             for (int row = 0; row < g.height; ++row) {
                 const unsigned char* src = bm.buffer + row * bm.pitch;
-                int y = m_penY + (g.height - 1 - row);
+                int y = p.penY + (g.height - 1 - row);
                 for (int col = 0; col < g.width; ++col)
-                    px[(static_cast<size_t>(y) * ATLAS_SIZE + static_cast<size_t>(m_penX + col)) * 4 + 3] = src[col];
+                    px[(static_cast<size_t>(y) * PAGE_SIZE + static_cast<size_t>(p.penX + col)) * 4 + 3] = src[col];
             }
-            constexpr float INV = 1.0f / ATLAS_SIZE;
-            g.uv = Rect(m_penX * INV, m_penY * INV, g.width * INV, g.height * INV);
-            m_penX += g.width + GLYPH_GAP;
-            m_rowHeight = std::max(m_rowHeight, g.height);
-            m_atlas->Apply();
+            constexpr float INV = 1.0f / PAGE_SIZE;
+            g.uv = Rect(p.penX * INV, p.penY * INV, g.width * INV, g.height * INV);
+            g.page = p.texture.get();
+            g.pageIndex = index;
+            p.penX += g.width + GLYPH_GAP;
+            p.rowHeight = std::max(p.rowHeight, g.height);
+            p.lastFrame = g_frame;
+            p.texture->Apply();
         } else {
+            if (g.width > 0 && g.height > 0) {
+                // No room this frame: asked again next frame, when older pages may be cleared.
+                ++m_dropped;
+                if (EventLog::enabled()) EventLog::Emit("glyph_dropped", {{"codepoint", cp}, {"size", pixelSize}});
+                g.width = g.height = 0;
+                return m_noRoom = g;
+            }
             g.width = g.height = 0;
         }
     }

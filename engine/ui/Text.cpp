@@ -140,14 +140,14 @@ void Text::Populate(UiDrawList& list, float alpha) {
             for (int i = line.begin; i < line.end; ++i) {
                 uint32_t cp = m_codepoints[static_cast<size_t>(i)];
                 const Font::Glyph& g = f->GetGlyph(cp, px);
-                if (g.ok && g.width > 0) {
+                if (g.ok && g.width > 0 && g.page) {
                     float x0 = pen + static_cast<float>(g.left) * unit;
                     float y1 = baseline + dy + static_cast<float>(g.top) * unit;
                     float x1 = x0 + static_cast<float>(g.width) * unit;
                     float y0 = y1 - static_cast<float>(g.height) * unit;
                     Vector3 c[4] = {t->TransformPoint({x0, y0, 0}), t->TransformPoint({x0, y1, 0}),
                                     t->TransformPoint({x1, y1, 0}), t->TransformPoint({x1, y0, 0})};
-                    list.AddQuad(c, g.uv, passColor, f->atlas());
+                    list.AddQuad(c, g.uv, passColor, g.page);
                 }
                 pen += f->Advance(cp, size);
             }

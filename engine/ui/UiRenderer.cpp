@@ -10,6 +10,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UiTree.h"
 #include "engine/core/TextFile.h"
 #include "engine/render/GlProgram.h"
@@ -36,6 +37,7 @@ UiRenderer* UiRenderer::Current() { return Engine::HasCurrent() ? Engine::Curren
 
 void UiRenderer::BuildDrawList(UiDrawList& list) {
     list.Clear();
+    Font::BeginFrame();
     Canvas::GetCanvasesSorted(m_canvases);
     m_stats.canvases = static_cast<int>(m_canvases.size());
     auto visit = [&list](Graphic* g, const detail::UiWalkState& st) {
