@@ -25,11 +25,14 @@ void LocalizeTextManager::OnDestroy() {
     if (ms_instance.get() == this) ms_instance.Reset();
 }
 
+engine::SystemLanguage LocalizeTextManager::DeviceLanguage() const {
+    if (auto* device = sceneObject()->engine().FindSubsystem<engine::Device>()) return device->state().language;
+    return engine::SystemLanguage::English;
+}
+
 void LocalizeTextManager::OnFirstFrame() {
     if (m_language) return;  // a language was chosen before this first frame
-    engine::SystemLanguage lang = engine::SystemLanguage::English;
-    if (auto* device = sceneObject()->engine().FindSubsystem<engine::Device>()) lang = device->state().language;
-    Setup(lang, false);
+    Setup(DeviceLanguage(), false);
 }
 
 const char* LocalizeTextManager::LanguageName(engine::SystemLanguage lang) {
@@ -42,6 +45,13 @@ void LocalizeTextManager::Setup(engine::SystemLanguage lang, bool isAsync) {
 }
 
 void LocalizeTextManager::ChangeLanguage(engine::SystemLanguage lang) { Setup(lang, false); }
+
+void LocalizeTextManager::FinishLoading() {
+    if (m_setuped) return;
+    const bool chosen = m_language.has_value();
+    StartTask(CoSetup(chosen ? *m_language : DeviceLanguage(), false));
+    if (!chosen) m_language.reset();  // the first frame still sets up the device's language
+}
 
 std::optional<std::string> LocalizeTextManager::Get(std::string_view textKey) const {
     auto it = m_textBox.find(textKey);

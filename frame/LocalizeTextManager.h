@@ -38,6 +38,10 @@ public:
     /// Replaces the table with the one of `lang`, read at once (the texts in use stay when it cannot
     /// be read); labels filled before keep their text. The player's language choice goes through here.
     void ChangeLanguage(engine::SystemLanguage lang);
+    /// Reads the table of the language last set up (or the device's, which the first frame then
+    /// sets up as before) at once when none is in use yet: a screen built by code before the load
+    /// ends needs its texts now. A load under way is dropped.
+    void FinishLoading();
     /// The text of a key, or nothing when the table has no such key.
     std::optional<std::string> Get(std::string_view textKey) const;
     /// The text of a key without a copy, or nullptr; valid until the next table is set up.
@@ -57,6 +61,8 @@ public:
     void OnDestroy() override;
 
 private:
+    engine::SystemLanguage DeviceLanguage() const;
+
     std::map<std::string, std::string, std::less<>> m_textBox;
     std::optional<engine::SystemLanguage> m_language;
     bool m_setuped = false;

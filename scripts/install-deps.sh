@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libbullet-dev nlohmann-json3-dev libimgui-dev libstb-dev libglm-dev
   libfreetype-dev libmbedtls-dev openssl libgtest-dev libgmock-dev libbenchmark-dev
   libgles-dev libegl-dev libgl1-mesa-dri
-  xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-ipafont-gothic
+  xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-ipafont-gothic fonttools
   clang libclang-rt-14-dev
 )
 
