@@ -59,6 +59,7 @@ std::string App::Usage() {
            "  --events FILE|-        write the game's moments as JSON lines (\"-\": standard output)\n"
            "  --record-script FILE   write the run's pointer input as a script for --script\n"
            "  --mute                 no sound (headless runs are always silent)\n"
+           "  --safe-area L,T,R,B    screen edges (pixels) the UI keeps clear of, as a notch or bars would\n"
            "  --mark-first-frame     print \"first frame shown\" on standard output once it is shown, and\n"
            "                         \"first stage frame shown\" once a frame of a set-up stage is shown\n"
            "Exit codes: 0 success, 1 start-up failed (no window or GL context, content, first scene or\n"
@@ -129,6 +130,16 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
             }
             out.width = w;
             out.height = h;
+        } else if (a == "--safe-area") {
+            if (!value(i, "--safe-area", v)) return false;
+            float l = 0, t = 0, r = 0, b = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%f,%f,%f,%f%c", &l, &t, &r, &b, &tail) != 4 || l < 0 || t < 0 || r < 0 || b < 0 ||
+                l > 8192 || t > 8192 || r > 8192 || b > 8192) {
+                error = "--safe-area: expected LEFT,TOP,RIGHT,BOTTOM in pixels (0..8192), found \"" + v + "\"";
+                return false;
+            }
+            out.safeArea = {l, t, r, b};
         } else if (a == "--screenshot") {
             if (!value(i, "--screenshot", v)) return false;
             size_t colon = v.find(':');
@@ -311,6 +322,7 @@ int App::Start(const char* argv0) {
         std::fprintf(stderr, "strikeline: %s\n", error.c_str());
         return EXIT_STARTUP_FAILED;
     }
+    m_host->device().SetSafeAreaInsets(m_options.safeArea);
 
     // The program's persistent singletons, before the first scene.
     BaseSystem::InitializeSystem::ClearStartupSteps();
@@ -363,6 +375,10 @@ float App::NextFrameInterval() {
     float interval = window ? window->WaitForNextFrame() : 1.0f / 60.0f;
 #endif
     return m_frame == 1 ? 1.0f / 60.0f : interval;
+}
+
+void App::SetSafeAreaInsets(engine::Device::Insets insets) {
+    if (m_host) m_host->device().SetSafeAreaInsets(insets);
 }
 
 void App::SetHidden(bool hidden) {

@@ -49,6 +49,7 @@ struct AppOptions {
     std::string recordScript;    ///< writes the run's pointer input as an input script
     bool mute = false;           ///< no sound, whatever the settings say
     bool markFirstFrame = false; ///< print a line on standard output once the first frame is shown
+    engine::Device::Insets safeArea;  ///< screen edges the UI keeps clear of, pixels
 };
 
 class App {
@@ -86,6 +87,8 @@ public:
     /// frame; components hear OnPause, and the time spent hidden is not game time (the first
     /// frame after is a nominal step). Does nothing before Start().
     void SetHidden(bool hidden);
+    /// The screen edges the UI keeps clear of, pixels (the browser's safe-area insets).
+    void SetSafeAreaInsets(engine::Device::Insets insets);
     bool hidden() const { return m_hidden; }
     /// Game time so far, seconds; 0 before Start().
     double GameTime() const;

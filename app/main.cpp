@@ -11,6 +11,7 @@
 #include <emscripten/html5.h>
 
 #include "engine/platform/PersistentStorage.h"
+#include "engine/ui/Font.h"
 
 // Tells the page the run has ended, with its exit code.
 EM_JS(void, strike_report_exit, (int code), {
@@ -54,6 +55,14 @@ void StartWhenStorageIsReady(void*) {
 
 /// Game time so far, seconds, for the page and its tests (Module._strike_game_time()).
 extern "C" EMSCRIPTEN_KEEPALIVE double strike_game_time() { return g_app ? g_app->GameTime() : 0.0; }
+/// Glyphs asked for so far that did not draw as written, for the page's tests
+/// (Module._strike_glyph_faults()): characters the font lacks plus glyphs the atlas had no room for.
+/// The page's safe-area insets (env(safe-area-inset-*) times the device pixel ratio: canvas
+/// pixels), whenever they change (Module._strike_set_safe_area(left, top, right, bottom)).
+extern "C" EMSCRIPTEN_KEEPALIVE void strike_set_safe_area(float left, float top, float right, float bottom) {
+    if (g_app) g_app->SetSafeAreaInsets({left, top, right, bottom});
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int strike_glyph_faults() { return engine::Font::GlyphFaults(); }
 #endif
 
 int main(int argc, char** argv) {

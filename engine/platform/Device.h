@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -81,6 +82,19 @@ public:
     /// Named input axes; "Mouse ScrollWheel" is the wheel. Unknown names read 0.
     float GetAxis(std::string_view name) const { return name == "Mouse ScrollWheel" ? m_state.wheel : 0.0f; }
 
+    /// Widths in pixels of the screen's edges that the UI keeps clear of (a notch, rounded corners,
+    /// system bars), as the platform reports them (the browser's safe-area insets) or the command
+    /// line sets them. The safe area is the screen less these; each pair of opposite insets takes
+    /// at most half of the screen's side.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    void SetSafeAreaInsets(Insets insets) {
+        m_insets = insets;
+        m_state.safeArea = SafeAreaOf(m_state.screenSize);
+    }
+    Insets safeAreaInsets() const { return m_insets; }
+
     /// Pointer input from a program (a script, the autoplayer) instead of the hardware: one entry
     /// per frame, applied at the end of each device poll in order.
     enum class PointerAction : int { Down = 0, Move = 1, Up = 2 };
@@ -90,6 +104,19 @@ public:
     void InjectBack() { m_injectedBack = true; }
 
 protected:
+    /// The safe area of a screen of that size with the insets set.
+    Rect SafeAreaOf(Vector2 screen) const {
+        auto pair = [](float a, float b, float side) {
+            a = a > 0 ? a : 0;
+            b = b > 0 ? b : 0;
+            const float k = a + b > side * 0.5f ? side * 0.5f / (a + b) : 1.0f;
+            return std::pair<float, float>{a * k, b * k};
+        };
+        auto [left, right] = pair(m_insets.left, m_insets.right, screen.x);
+        auto [bottom, top] = pair(m_insets.bottom, m_insets.top, screen.y);
+        return {left, bottom, screen.x - left - right, screen.y - bottom - top};
+    }
+
     /// Back ends call this at the start of PollDevice: clears this frame's pointer flags and wheel,
     /// drops touches that ended last frame and marks the rest stationary until an event moves them.
     void BeginPoll() {
@@ -133,6 +160,7 @@ protected:
     size_t m_injectedRead = 0;
     bool m_injectedBack = false;
     DeviceState m_state;
+    Insets m_insets;
     std::string m_dataPath = ".";
     int m_targetFrameRate = 60;
 };

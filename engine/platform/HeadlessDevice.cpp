@@ -21,7 +21,7 @@ void HeadlessDevice::SetScreenSize(Vector2 size, bool alsoNative) {
     m_state.screenSize = size;
     m_state.currentResolution = size;
     if (alsoNative) m_state.nativeSize = size;
-    m_state.safeArea = {0, 0, size.x, size.y};
+    m_state.safeArea = SafeAreaOf(size);
 }
 
 void HeadlessDevice::QueuePointerDown(Vector2 p) { m_frames.push_back({FrameInput::Kind::Down, p, 0, {}}); }

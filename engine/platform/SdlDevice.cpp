@@ -119,7 +119,7 @@ void SdlDevice::UpdateSizes() {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     m_state.screenSize = {static_cast<float>(dw), static_cast<float>(dh)};
-    m_state.safeArea = {0, 0, static_cast<float>(dw), static_cast<float>(dh)};
+    m_state.safeArea = SafeAreaOf(m_state.screenSize);
     int display = SDL_GetWindowDisplayIndex(window);
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0) {

@@ -49,14 +49,20 @@ RectTransform* Canvas::rectTransform() const {
     return sceneObject() ? sceneObject()->GetComponent<RectTransform>() : nullptr;
 }
 
-float Canvas::ScaleFor(Vector2 screen) const {
+Rect Canvas::AreaFor(Vector2 screen) const {
     const CanvasScaler* scaler = sceneObject()->GetComponent<CanvasScaler>();
-    float k = (scaler && scaler->enabled()) ? scaler->ScaleFactorFor(screen) : 1.0f;
+    return (scaler && scaler->enabled()) ? scaler->LayoutArea(screen) : Rect{0, 0, screen.x, screen.y};
+}
+
+float Canvas::ScaleFor(Rect area) const {
+    const CanvasScaler* scaler = sceneObject()->GetComponent<CanvasScaler>();
+    float k = (scaler && scaler->enabled()) ? scaler->ScaleFactorFor({area.width, area.height}) : 1.0f;
     return k > 0.0f ? k : 1.0f;
 }
 
 Canvas::LayoutInputs Canvas::InputsFor(Vector2 screen) const {
-    return {RectTransform::LayoutVersion(), sceneObject()->engine().hierarchyVersion(), screen, ScaleFor(screen)};
+    const Rect area = AreaFor(screen);
+    return {RectTransform::LayoutVersion(), sceneObject()->engine().hierarchyVersion(), screen, area, ScaleFor(area)};
 }
 
 void Canvas::UpdateLayout(Vector2 screen) {
@@ -69,10 +75,11 @@ void Canvas::UpdateLayout(Vector2 screen) {
     rt->m_anchorMax = {0, 0};
     rt->m_pivot = {0.5f, 0.5f};
     rt->m_anchoredPosition = {0, 0};
-    rt->m_sizeDelta = {screen.x / k, screen.y / k};
+    const Rect area = m_laidOutWith.area;
+    rt->m_sizeDelta = {area.width / k, area.height / k};
     Transform* t = transform();
     // The canvas object may sit under a plain group object; its world pose is what counts.
-    Vector3 centre{screen.x * 0.5f, screen.y * 0.5f, 0.0f};
+    Vector3 centre{area.x + area.width * 0.5f, area.y + area.height * 0.5f, 0.0f};
     if (!(t->position() == centre)) t->SetPosition(centre);
     if (!(t->rotation() == Quaternion::Identity())) t->SetRotation(Quaternion::Identity());
     Vector3 scale{k, k, k};
@@ -109,6 +116,13 @@ void Canvas::ForceUpdateCanvases() {
         if (!o || &o->engine() != engine || !c->isAlive() || !o->activeInHierarchy()) continue;
         if (c->isRootCanvas() && !(c->InputsFor(screen) == c->m_laidOutWith)) c->UpdateLayout(screen);
     }
+}
+
+Rect Canvas::SafeArea() {
+    if (Engine::HasCurrent())
+        if (Device* d = Engine::Current().FindSubsystem<Device>()) return d->state().safeArea;
+    const Vector2 s = ScreenSize();
+    return {0, 0, s.x, s.y};
 }
 
 Vector2 Canvas::ScreenSize() {

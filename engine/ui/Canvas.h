@@ -52,6 +52,8 @@ public:
     static void ForceUpdateCanvases();
     /// The current screen size in pixels: the engine's Device, else 720 × 1280.
     static Vector2 ScreenSize();
+    /// The device's safe area in pixels from the bottom left, else the whole screen.
+    static Rect SafeArea();
 
     void OnCreate() override;
 
@@ -60,11 +62,13 @@ private:
     struct LayoutInputs {
         uint64_t layoutVersion = 0, hierarchyVersion = 0;
         Vector2 screen;
+        Rect area;
         float scale = 0;
         bool operator==(const LayoutInputs&) const = default;
     };
     LayoutInputs InputsFor(Vector2 screen) const;
-    float ScaleFor(Vector2 screen) const;
+    Rect AreaFor(Vector2 screen) const;
+    float ScaleFor(Rect area) const;
 
     LayoutInputs m_laidOutWith;
     uint64_t m_layoutCount = 0;

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenFill.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -27,6 +28,7 @@ void RegisterUiTypes() {
     r.Register<ScrollRect>("ScrollRect");
     r.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     r.Register<Toggle>("Toggle");
+    r.Register<ScreenFill>("ScreenFill");
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "game/flow/GameData.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ReviewManager.h"
+#include "game/flow/StageLabel.h"
 #include "game/hud/BlinkImage.h"
 #include "game/shell/GameProgress.h"
 #include "game/shell/PlayShell.h"
@@ -101,21 +102,25 @@ void GameClearControl::ShowResults() {
     engine::SceneObject* root = sceneObject();
     if (engine::Graphic* goal = m_goalImage.get())
         if (engine::RectTransform* rect = goal->rectTransform()) rect->SetAnchoredPosition({0, 470});
+    // The results' heading names the stage: the HUD's stage line leaves the screen meanwhile.
+    if (engine::Transform* canvas = root->transform()->parent())
+        for (int i = 0; i < canvas->childCount(); ++i)
+            if (engine::SceneObject* o = canvas->GetChild(i)->sceneObject(); o->GetComponent<StageLabel>()) o->SetActive(false);
     m_results = ShellUi::AddFill(root, "Results")->sceneObject();
     engine::SceneObject* panel = ShellUi::AddPanel(m_results, "Panel", {620, 620}, {0, 30}, ShellUi::PANEL, true)->sceneObject();
     // Panel-local positions: the panel's centre is 30 units above the screen's.
-    std::string heading = Tr("STAGE", "STAGE") + " " + std::to_string(m_stage + 1);
-    if (m_newBest) heading += "  ·  " + Tr("NEW_BEST", "New best!");
+    std::string heading = ShellUi::TrFormat("STAGE_NUMBER", {std::to_string(m_stage + 1)});
+    if (m_newBest) heading = ShellUi::TrFormat("NEW_BEST_HEADING", {heading, Tr("NEW_BEST", "New best!")});
     ShellUi::AddLabel(panel, "Stage", heading, 46, {580, 70}, {0, 265}, m_newBest ? ShellUi::GOLD : ShellUi::TEXT);
     // Every star starts empty; the won ones light up one after another.
     for (int i = 0; i < GameProgress::MAX_STARS; ++i) {
-        m_starLabels[static_cast<size_t>(i)] = ShellUi::AddLabel(panel, "Star" + std::to_string(i), "\u2606", i == 1 ? 150 : 120, {190, 170},
+        m_starLabels[static_cast<size_t>(i)] = ShellUi::AddLabel(panel, "Star" + std::to_string(i), Tr("STAR_EMPTY"), i == 1 ? 150 : 120, {190, 170},
                                                                  {static_cast<float>(i - 1) * 170.0f, i == 1 ? 170.0f : 155.0f}, ShellUi::STAR_OFF);
     }
     m_starsShown = 0;
     m_revealClock = 0.0f;
     auto criterion = [&](const char* name, const char* key, const char* fallback, bool met, float y) {
-        std::string text = std::string(met ? "\u2713 " : "\u2022 ") + Tr(key, fallback);
+        std::string text = Tr(met ? "RULE_MET" : "RULE_UNMET") + " " + Tr(key, fallback);
         ShellUi::AddLabel(panel, name, text, 28, {560, 40}, {0, y}, met ? ShellUi::TEXT : ShellUi::TEXT_DIM);
     };
     criterion("EveryoneTouched", "STAR_EVERYONE", "Every team-mate touched the ball", m_everyoneTouched, 80);
@@ -157,7 +162,7 @@ void GameClearControl::OnUpdate() {
     if (m_starPopSize == 0) {
         // The star lands a little large and settles.
         m_starPopSize = star->fontSize();
-        star->SetText("\u2605");
+        star->SetText(Tr("STAR_WON"));
         star->SetColor(ShellUi::GOLD);
         ShellFeedback::StarShown(m_starsShown);
     }
@@ -180,7 +185,8 @@ void GameClearControl::ShowEnding() {
     ShellUi::AddLabel(panel, "Heading", Tr("ALL_CLEAR", "All stages cleared!"), 52, {580, 90}, {0, 220}, ShellUi::GOLD);
     const int count = ShellNav::StageCount();
     ShellUi::AddLabel(panel, "StarsLabel", Tr("ALL_CLEAR_STARS", "Stars won"), 36, {580, 60}, {0, 120});
-    ShellUi::AddLabel(panel, "Stars", "\u2605 " + std::to_string(GameProgress::TotalStars(count)) + " / " + std::to_string(count * GameProgress::MAX_STARS),
+    ShellUi::AddLabel(panel, "Stars", ShellUi::TrFormat("STAR_TOTAL", {std::to_string(GameProgress::TotalStars(count)),
+                                                                  std::to_string(count * GameProgress::MAX_STARS)}),
                       72, {580, 110}, {0, 30}, ShellUi::GOLD);
     m_endingStages = ShellButton::Add(panel, "Stages", Tr("STAGES", "Stages"), {480, 130}, {0, -180}, ShellUi::BUTTON, 54);
     m_endingStages->SetAction([this] {

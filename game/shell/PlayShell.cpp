@@ -26,7 +26,7 @@ void PlayShell::OnCreate() {
     engine::SceneObject* canvas = root->sceneObject();
 
     // The pause button, top right, clear of the stage label.
-    m_pauseButton = ShellButton::Add(canvas, "PauseButton", "II", {100, 100}, {-24, -24}, {0.0f, 0.0f, 0.0f, 0.45f}, 44);
+    m_pauseButton = ShellButton::Add(canvas, "PauseButton", Tr("PAUSE_BUTTON"), {100, 100}, {-24, -24}, {0.0f, 0.0f, 0.0f, 0.45f}, 44);
     engine::RectTransform* rect = m_pauseButton->background()->rectTransform();
     rect->SetAnchorMin({1, 1});
     rect->SetAnchorMax({1, 1});
@@ -35,7 +35,7 @@ void PlayShell::OnCreate() {
 
     // The menu: a shade over the pitch and a panel of three buttons; hidden until paused.
     m_menu = ShellUi::AddFill(canvas, "PauseMenu")->sceneObject();
-    ShellUi::AddPanel(m_menu, "Shade", {720, 1280}, {0, 0}, ShellUi::SHADE, true)->rectTransform()->StretchToParent();
+    ShellUi::AddBackground(m_menu, "Shade", ShellUi::SHADE, true);
     engine::SceneObject* panel = ShellUi::AddPanel(m_menu, "Panel", {560, 640}, {0, 0}, ShellUi::PANEL, true)->sceneObject();
     ShellUi::AddLabel(panel, "Title", Tr("PAUSED", "Paused"), 64, {500, 100}, {0, 220});
     m_resume = ShellButton::Add(panel, "Resume", Tr("RESUME", "Resume"), {440, 120}, {0, 70}, ShellUi::BUTTON, 48);

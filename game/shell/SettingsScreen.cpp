@@ -82,10 +82,11 @@ ShellButton* SettingsScreen::languageButton(SystemLanguage language) const {
 void SettingsScreen::OnCreate() {
     engine::RectTransform* root = m_root.get();
     if (!root) return;
-    engine::SceneObject* screen = ShellUi::AddFill(root->sceneObject(), "Settings")->sceneObject();
-    ShellUi::AddPanel(screen, "Background", {720, 1280}, {0, 0}, ShellUi::BACKGROUND)->rectTransform()->StretchToParent();
+    engine::SceneObject* page = ShellUi::AddFill(root->sceneObject(), "Settings")->sceneObject();
+    ShellUi::AddBackground(page, "Background", ShellUi::BACKGROUND);
+    engine::SceneObject* screen = ShellUi::AddColumn(page, "Column")->sceneObject();
 
-    m_back = ShellButton::Add(screen, "Back", "\u25C0", {110, 110}, {30, -50}, ShellUi::BUTTON_QUIET, 64);
+    m_back = ShellButton::Add(screen, "Back", Tr("BACK"), {110, 110}, {30, -50}, ShellUi::BUTTON_QUIET, 64);
     engine::RectTransform* backRect = m_back->background()->rectTransform();
     backRect->SetAnchorMin({0, 1});
     backRect->SetAnchorMax({0, 1});
@@ -145,9 +146,9 @@ void SettingsScreen::OnCreate() {
 
     // Language: each button names its language in that language.
     ShellUi::AddLabel(screen, "LanguageLabel", Tr("LANGUAGE", "Language"), 44, {620, 70}, {0, -450}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
-    m_english = ShellButton::Add(screen, "English", "English", {300, 96}, {-160, -540}, ShellUi::BUTTON_QUIET, 40);
+    m_english = ShellButton::Add(screen, "English", Tr("LANGUAGE_NAME_ENGLISH"), {300, 96}, {-160, -540}, ShellUi::BUTTON_QUIET, 40);
     m_english->SetAction([this] { SetLanguage(SystemLanguage::English); });
-    m_japanese = ShellButton::Add(screen, "Japanese", "\u65e5\u672c\u8a9e", {300, 96}, {160, -540}, ShellUi::BUTTON_QUIET, 40);
+    m_japanese = ShellButton::Add(screen, "Japanese", Tr("LANGUAGE_NAME_JAPANESE"), {300, 96}, {160, -540}, ShellUi::BUTTON_QUIET, 40);
     m_japanese->SetAction([this] { SetLanguage(SystemLanguage::Japanese); });
     Refresh();
 }

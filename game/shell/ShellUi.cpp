@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenFill.h"
 #include "engine/ui/Text.h"
 #include "frame/LocalizeTextManager.h"
 #include "game/PlayGate.h"
@@ -41,6 +42,16 @@ engine::RectTransform* AddFill(engine::SceneObject* parent, std::string name) {
     return rect;
 }
 
+engine::RectTransform* AddColumn(engine::SceneObject* parent, std::string name) {
+    return AddRect(parent, std::move(name), {720, 1280}, {0, 0});
+}
+
+engine::Image* AddBackground(engine::SceneObject* parent, std::string name, engine::Color color, bool catchesTouches) {
+    engine::Image* image = AddPanel(parent, std::move(name), {0, 0}, {0, 0}, color, catchesTouches);
+    image->sceneObject()->AddComponent<engine::ScreenFill>();
+    return image;
+}
+
 engine::Image* AddPanel(engine::SceneObject* parent, std::string name, Vector2 size, Vector2 position, engine::Color color,
                         bool catchesTouches) {
     engine::RectTransform* rect = AddRect(parent, std::move(name), size, position);
@@ -63,16 +74,29 @@ engine::Text* AddLabel(engine::SceneObject* parent, std::string name, std::strin
 }
 
 std::string Tr(std::string_view key, std::string_view fallback) {
-    // Before the text table is loaded (a screen built ahead of the text manager's first frame)
-    // the fallback stands.
-    if (auto* texts = BaseSystem::LocalizeTextManager::Instance())
+    // A screen built before the table's load has ended reads the table at once; without a text
+    // manager, or when the table lacks the key, the fallback stands.
+    if (auto* texts = BaseSystem::LocalizeTextManager::Instance()) {
+        if (!texts->IsReady()) texts->FinishLoading();
         if (auto text = texts->Get(key); text && !text->empty()) return *text;
+    }
     return std::string(fallback.empty() ? key : fallback);
 }
 
+std::string TrFormat(std::string_view key, std::initializer_list<std::string_view> args) {
+    std::string s = Tr(key);
+    int index = 0;
+    for (std::string_view arg : args) {
+        const std::string mark = "{" + std::to_string(index++) + "}";
+        if (size_t at = s.find(mark); at != std::string::npos) s.replace(at, mark.size(), arg);
+    }
+    return s;
+}
+
 std::string StarText(int stars, int of) {
+    const std::string won = Tr("STAR_WON"), empty = Tr("STAR_EMPTY");
     std::string s;
-    for (int i = 0; i < of; ++i) s += i < stars ? "\u2605" : "\u2606";
+    for (int i = 0; i < of; ++i) s += i < stars ? won : empty;
     return s;
 }
 

@@ -2,11 +2,16 @@
 // buttons laid out in canvas units of the 720 × 1280 reference canvas, and the shell's colours.
 // Positions are anchored positions from the parent's centre (y up) unless an anchor is given.
 //
+// The shell's canvases cover the safe area and fit the whole reference rectangle inside it
+// (CanvasScaler's Expand), so a screen's column of 720 × 1280 units is on screen whole at any
+// shape from 4:3 to 21:9, portrait or landscape; backgrounds reach under the unsafe edges.
+//
 // ShellButton: a press target that runs its action on a click (down and up on it without a
 // drag), after the tap sound. A press on a button never counts as aiming on the pitch.
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -41,6 +46,10 @@ engine::RectTransform* AddRect(engine::SceneObject* parent, std::string name, en
                                engine::Vector2 position, engine::Vector2 anchor = {0.5f, 0.5f});
 /// A rectangle that fills its parent.
 engine::RectTransform* AddFill(engine::SceneObject* parent, std::string name);
+/// The 720 × 1280 column in the middle of its parent that a screen's content is laid out in.
+engine::RectTransform* AddColumn(engine::SceneObject* parent, std::string name);
+/// A coloured rectangle over the whole screen, the unsafe edges too; its parent covers the canvas.
+engine::Image* AddBackground(engine::SceneObject* parent, std::string name, engine::Color color, bool catchesTouches = false);
 /// A plain coloured rectangle; it catches touches only when `catchesTouches`.
 engine::Image* AddPanel(engine::SceneObject* parent, std::string name, engine::Vector2 size, engine::Vector2 position,
                         engine::Color color, bool catchesTouches = false);
@@ -52,7 +61,10 @@ engine::Text* AddLabel(engine::SceneObject* parent, std::string name, std::strin
 /// The text of a key in the current language, or `fallback` when the table lacks it.
 std::string Tr(std::string_view key, std::string_view fallback = {});
 
-/// "★★☆" for 2 of 3 stars.
+/// The text of a key with "{0}", "{1}", ... replaced by the arguments in order.
+std::string TrFormat(std::string_view key, std::initializer_list<std::string_view> args);
+
+/// "★★☆" for 2 of 3 stars (the table's STAR_WON and STAR_EMPTY).
 std::string StarText(int stars, int of = 3);
 
 }  // namespace ShellUi

@@ -35,18 +35,19 @@ void StageSelect::OnCreate() {
     m_highlighted = GameProgress::NextStageToPlay(m_stageCount);
     const int unlocked = GameProgress::UnlockedCount(m_stageCount);
 
-    engine::SceneObject* screen = ShellUi::AddFill(root->sceneObject(), "StageSelect")->sceneObject();
-    ShellUi::AddPanel(screen, "Background", {720, 1280}, {0, 0}, ShellUi::BACKGROUND)->rectTransform()->StretchToParent();
+    engine::SceneObject* page = ShellUi::AddFill(root->sceneObject(), "StageSelect")->sceneObject();
+    ShellUi::AddBackground(page, "Background", ShellUi::BACKGROUND);
+    engine::SceneObject* screen = ShellUi::AddColumn(page, "Column")->sceneObject();
 
     // Header: back, title, stars won.
-    m_back = ShellButton::Add(screen, "Back", "\u25C0", {110, 110}, {30, -50}, ShellUi::BUTTON_QUIET, 64);
+    m_back = ShellButton::Add(screen, "Back", Tr("BACK"), {110, 110}, {30, -50}, ShellUi::BUTTON_QUIET, 64);
     m_back->background()->rectTransform()->SetAnchorMin({0, 1});
     m_back->background()->rectTransform()->SetAnchorMax({0, 1});
     m_back->background()->rectTransform()->SetPivot({0, 1});
     m_back->SetAction([this] { ShellNav::Go(this, m_move, ShellNav::TITLE); });
     ShellUi::AddLabel(screen, "Heading", Tr("STAGES", "Stages"), 64, {420, 110}, {0, 535});
-    std::string total = "\u2605 " + std::to_string(GameProgress::TotalStars(m_stageCount)) + "/" +
-                        std::to_string(m_stageCount * GameProgress::MAX_STARS);
+    const std::string total = ShellUi::TrFormat("STAR_TOTAL", {std::to_string(GameProgress::TotalStars(m_stageCount)),
+                                                               std::to_string(m_stageCount * GameProgress::MAX_STARS)});
     ShellUi::AddLabel(screen, "Total", total, 36, {200, 110}, {240, 535}, ShellUi::GOLD);
 
     // The scrolling grid: a masked viewport that catches drags, and the content that moves.

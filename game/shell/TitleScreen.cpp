@@ -16,12 +16,10 @@ void TitleScreen::OnCreate() {
     engine::RectTransform* root = m_root.get();
     if (!root) return;
     engine::SceneObject* canvas = root->sceneObject();
-    engine::SceneObject* screen = ShellUi::AddFill(canvas, "Title")->sceneObject();
-    engine::Image* background = ShellUi::AddPanel(screen, "Background", {720, 1280}, {0, 0}, ShellUi::BACKGROUND);
-    background->rectTransform()->StretchToParent();
-    engine::Image* stripes = ShellUi::AddPanel(screen, "Stripes", {720, 1280}, {0, 0}, {1, 1, 1, 0.10f});
-    stripes->rectTransform()->StretchToParent();
-    stripes->SetTexture(std::string("textures/pitch_stripes.png"));
+    engine::SceneObject* title = ShellUi::AddFill(canvas, "Title")->sceneObject();
+    ShellUi::AddBackground(title, "Background", ShellUi::BACKGROUND);
+    ShellUi::AddBackground(title, "Stripes", {1, 1, 1, 0.10f})->SetTexture(std::string("textures/pitch_stripes.png"));
+    engine::SceneObject* screen = ShellUi::AddColumn(title, "Column")->sceneObject();
 
     // The mark: a ball on a chalk circle.
     ShellUi::AddPanel(screen, "MarkRing", {300, 300}, {0, 330}, {1, 1, 1, 0.9f})->SetTexture(std::string("textures/disc.png"));
@@ -39,8 +37,8 @@ void TitleScreen::OnCreate() {
     m_settings->SetAction([this] { ShellNav::Go(this, m_move, ShellNav::SETTINGS); });
 
     const int stages = ShellNav::StageCount();
-    std::string stars = "\u2605 " + std::to_string(GameProgress::TotalStars(stages)) + " / " +
-                        std::to_string(stages * GameProgress::MAX_STARS);
+    const std::string stars = ShellUi::TrFormat("STAR_TOTAL", {std::to_string(GameProgress::TotalStars(stages)),
+                                                               std::to_string(stages * GameProgress::MAX_STARS)});
     ShellUi::AddLabel(screen, "Stars", stars, 40, {600, 60}, {0, -500}, ShellUi::GOLD);
 
     // The quit question, over everything; hidden until Back is pressed.

@@ -95,7 +95,7 @@ TEST(Shell, ClearingStageZeroStoresItsStarsAndUnlocksStageOneAcrossARestart) {
         for (int i = 0; i < 3; ++i) {
             auto* star = FindComponent<engine::Text>(game, ("Canvas/GameClear/Results/Panel/Star" + std::to_string(i)).c_str());
             ASSERT_NE(star, nullptr);
-            gold += star->text() == "\u2605";
+            gold += star->text() == ShellUi::Tr("STAR_WON");
         }
         EXPECT_EQ(gold, stars);
         ASSERT_NE(clear->nextButton(), nullptr);
@@ -114,7 +114,7 @@ TEST(Shell, ClearingStageZeroStoresItsStarsAndUnlocksStageOneAcrossARestart) {
         EXPECT_FALSE(select->tile(2)->interactable());
     }
     EXPECT_EQ(select->highlightedStage(), 1) << "the next stage to play is the first one not cleared";
-    auto* tileStars = FindComponent<engine::Text>(again, "Canvas/StageSelect/View/Content/Stage0/Stars");
+    auto* tileStars = FindComponent<engine::Text>(again, "Canvas/StageSelect/Column/View/Content/Stage0/Stars");
     ASSERT_NE(tileStars, nullptr);
     EXPECT_EQ(tileStars->text(), ShellUi::StarText(stars));
 }
