@@ -65,7 +65,7 @@ TEST_P(StageSelectRules, OpensOnTheNextStageWithItsLocksAndStars) {
         SCOPED_TRACE("stage " + std::to_string(i));
         ShellButton* tile = select->tile(i);
         ASSERT_NE(tile, nullptr);
-        const std::string path = "Canvas/StageSelect/View/Content/Stage" + std::to_string(i);
+        const std::string path = "Canvas/StageSelect/Column/View/Content/Stage" + std::to_string(i);
         EXPECT_EQ(game.Find(path + "Ring") != nullptr, i == next) << "the gold ring marks the next stage only";
         const bool open = i < unlocked;
         EXPECT_EQ(tile->interactable(), open);
@@ -77,9 +77,9 @@ TEST_P(StageSelectRules, OpensOnTheNextStageWithItsLocksAndStars) {
         }
         total += best[static_cast<size_t>(i)];
     }
-    auto* totalLabel = FindComponent<engine::Text>(game, "Canvas/StageSelect/Total");
+    auto* totalLabel = FindComponent<engine::Text>(game, "Canvas/StageSelect/Column/Total");
     ASSERT_NE(totalLabel, nullptr);
-    EXPECT_NE(totalLabel->text().find(std::to_string(total) + "/" + std::to_string(count * GameProgress::MAX_STARS)), std::string::npos)
+    EXPECT_NE(totalLabel->text().find(std::to_string(total) + " / " + std::to_string(count * GameProgress::MAX_STARS)), std::string::npos)
         << totalLabel->text();
 
     // The grid opens with the ringed tile whole in view, and scrolled no further than needed to
