@@ -1,6 +1,7 @@
 // The shipped HUD as the player sees it: the power gauge fills the same share of its bar for each
 // level on 720, 1080 and 1440 pixel wide screens; the stage number shows during play; the start
-// hint leaves the nearest defender in sight and reads in the order of the gesture.
+// hint leaves the nearest defender in sight, reads in the order of the gesture and says how to aim
+// in the control mode being played.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
+#include "frame/LocalizeTextManager.h"
 #include "frame/SetLocalize.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/EnemyManager.h"
@@ -167,6 +169,30 @@ TEST(ShippedHud, TheStartHintReadsInTheOrderOfTheGesture) {
     const engine::Rect a = aim->rectTransform()->worldRect(), p = power->rectTransform()->worldRect();
     EXPECT_GT(a.y, p.y + p.height * 0.5f) << "the power line is read before the aiming line";
 }
+
+// The start prompt's aim hint in each control mode: the mode's own text, fitting its line.
+struct HintCase {
+    int inputMode;
+    const char* key;
+};
+
+class ShippedStartHint : public ::testing::TestWithParam<HintCase> {};
+
+TEST_P(ShippedStartHint, SaysHowToAimInTheControlMode) {
+    const HintCase& c = GetParam();
+    ShippedGame game({.inputMode = c.inputMode});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    engine::SceneObject* sub = game.Find("Canvas/StartPrompt/Sub");
+    ASSERT_NE(sub, nullptr);
+    const std::string* expected = BaseSystem::LocalizeTextManager::Instance()->Find(c.key);
+    ASSERT_NE(expected, nullptr) << c.key;
+    engine::Text* hint = sub->GetComponent<engine::Text>();
+    EXPECT_EQ(hint->text(), *expected);
+    EXPECT_LE(hint->PreferredHeight(), hint->rectTransform()->rect().height + 0.5f) << "the hint does not fit its line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ShippedStartHint,
+                         ::testing::Values(HintCase{0, "MODE_STEER_HINT"}, HintCase{1, "HINT_AIM"}, HintCase{2, "MODE_POINT_HINT"}));
 
 }  // namespace
 }  // namespace strike::test
