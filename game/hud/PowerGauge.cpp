@@ -5,7 +5,9 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "game/hud/StretchScreen.h"
@@ -31,7 +33,10 @@ void PowerGauge::Reflect(engine::TypeBuilder<PowerGauge>& t) {
         .Field("m_shakeLength", &PowerGauge::m_shakeLength)
         .Field("m_mask", &PowerGauge::m_mask)
         .Field("m_paddingList", &PowerGauge::m_paddingList)
-        .Field("m_shakeLevel", &PowerGauge::m_shakeLevel);
+        .Field("m_shakeLevel", &PowerGauge::m_shakeLevel)
+        .Field("m_targetMark", &PowerGauge::m_targetMark)
+        .Field("m_dividerColor", &PowerGauge::m_dividerColor)
+        .Field("m_dividerWidth", &PowerGauge::m_dividerWidth);
 }
 
 void PowerGauge::OnCreate() {
@@ -40,6 +45,51 @@ void PowerGauge::OnCreate() {
         engine::Log::Warning("PowerGauge on \"" + sceneObject()->path() + "\": m_paddingList is empty; using one level");
         m_paddingList.push_back(0);
     }
+    AddDividers();
+    SetTargetLevel(0);
+}
+
+float PowerGauge::LevelEndX(int level) const {
+    const engine::RectMask2D* mask = m_mask.get();
+    const engine::RectTransform* bar = mask ? mask->sceneObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!bar) return 0.0f;
+    const int a = std::clamp(level, 0, static_cast<int>(m_paddingList.size()) - 1);
+    const float r = StretchScreen::CalcScreenRatio(m_stretchRange.x, m_stretchRange.y);
+    return bar->anchoredPosition().x + bar->sizeDelta().x - r * static_cast<float>(m_paddingList[static_cast<size_t>(a)]);
+}
+
+void PowerGauge::AddDividers() {
+    const engine::RectMask2D* mask = m_mask.get();
+    const engine::RectTransform* bar = mask ? mask->sceneObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!bar) return;
+    // Between two levels only: the bar's own ends need none.
+    const int levels = static_cast<int>(m_paddingList.size());
+    for (int level = 1; level + 1 < levels; ++level) {
+        engine::SceneObject* o = sceneObject()->engine().CreateObject("Divider" + std::to_string(level), sceneObject()->scene());
+        o->SetLayer(sceneObject()->layer());
+        o->transform()->SetParent(transform(), false);
+        auto* rect = o->AddComponent<engine::RectTransform>();
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({0, 0});
+        rect->SetPivot({0.5f, 0});
+        rect->SetSizeDelta({m_dividerWidth, bar->sizeDelta().y});
+        rect->SetAnchoredPosition({LevelEndX(level), bar->anchoredPosition().y});
+        auto* image = o->AddComponent<engine::Image>();
+        image->SetColor(m_dividerColor);
+        image->SetRaycastTarget(false);
+        // Under the fill: the levels still to charge read as segments, the charged part as one bar.
+        o->transform()->SetSiblingIndex(mask->transform()->GetSiblingIndex());
+        ++m_dividerCount;
+    }
+}
+
+void PowerGauge::SetTargetLevel(int level) {
+    m_targetLevel = level;
+    engine::RectTransform* mark = m_targetMark.get();
+    if (!mark) return;
+    const bool show = level > 0;
+    if (show) mark->SetAnchoredPosition({LevelEndX(level), mark->anchoredPosition().y});
+    if (mark->sceneObject()->activeSelf() != show) mark->sceneObject()->SetActive(show);
 }
 
 void PowerGauge::OnFirstFrame() {

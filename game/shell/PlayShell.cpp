@@ -5,11 +5,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/PlayGate.h"
+#include "game/ball/Ball.h"
+#include "game/characters/PlayerManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageLoader.h"
 #include "game/shell/ShellFeedback.h"
 #include "game/shell/ShellNav.h"
 #include "game/shell/ShellUi.h"
+#include "game/shell/StarRule.h"
+#include "game/hud/PowerGauge.h"
+#include "game/hud/UIManager.h"
 
 using ShellUi::Tr;
 
@@ -91,10 +96,23 @@ void PlayShell::OnUpdate() {
         if (m_paused) Resume();
         else Pause();
     }
+    if (!m_chargeMarked) MarkFullCharge();
     if (m_pauseButton) {
         const bool show = CanPause() && !m_paused;
         if (m_pauseButton->sceneObject()->activeSelf() != show) m_pauseButton->sceneObject()->SetActive(show);
     }
+}
+
+void PlayShell::MarkFullCharge() {
+    // Once the stage is set up: its attackers tell the level a fully charged shot needs.
+    GameManager* gm = GameManager::instance();
+    PlayerManager* pm = PlayerManager::instance();
+    UIManager* ui = UIManager::instance();
+    PowerGauge* gauge = ui ? ui->powerGauge() : nullptr;
+    const Ball* ball = gm ? gm->ball() : nullptr;
+    if (!gm || !gm->isPlayingGame() || !pm || !gauge || !ball) return;
+    gauge->SetTargetLevel(StarRule::FullChargeLevel(static_cast<int>(pm->m_playerList.size()), ball->m_maxLevel));
+    m_chargeMarked = true;
 }
 
 void PlayShell::OnGameCue(GameCues::GameCue cue, const void* subject) {

@@ -9,6 +9,7 @@
 // The phone's Back button (Esc) opens the pause menu, and closes it again.
 //
 // Attempt record: the distinct attackers who received a pass (heard through the game cues).
+// The power gauge's full-charge mark is put at this stage's level once the stage is set up.
 #pragma once
 
 #include <array>
@@ -55,8 +56,13 @@ public:
 private:
     bool CanPause() const;
 
+    /// Shows on the power gauge the level a fully charged shot needs, once the stage is set up.
+    void MarkFullCharge();
+
     static engine::Ref<PlayShell> sm_instance;
+
     bool m_paused = false;
+    bool m_chargeMarked = false;  // the gauge shows this stage's full-charge level
     std::array<const void*, MAX_RECEIVERS> m_receivers{};
     int m_receiverCount = 0;
     ShellButton* m_pauseButton = nullptr;

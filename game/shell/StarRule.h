@@ -17,6 +17,10 @@ struct Verdict {
     int stars = 1;                 ///< 1 to 3
 };
 
+/// The shoot level a fully charged shot has on a stage of `attackers` (one level per team-mate,
+/// at most the ball's top level `maxShootLevel`).
+int FullChargeLevel(int attackers, int maxShootLevel);
+
 /// `attackers`: attackers on the stage; `teamMatesReached`: distinct attackers other than the
 /// first who received a pass; `shootLevelAtGoal`: the ball's level as it crossed the line;
 /// `maxShootLevel`: the ball's top level.

@@ -1,7 +1,8 @@
 // The shipped HUD as the player sees it: the power gauge fills the same share of its bar for each
 // level on 720, 1080 and 1440 pixel wide screens; the stage number shows during play; the start
 // hint leaves the nearest defender in sight, reads in the order of the gesture and says how to aim
-// in the control mode being played.
+// in the control mode being played; the gauge shows its levels as segments and marks the level a
+// fully charged shot needs on the stage.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -169,6 +170,39 @@ TEST(ShippedHud, TheStartHintReadsInTheOrderOfTheGesture) {
     const engine::Rect a = aim->rectTransform()->worldRect(), p = power->rectTransform()->worldRect();
     EXPECT_GT(a.y, p.y + p.height * 0.5f) << "the power line is read before the aiming line";
 }
+
+// The full-charge mark stands where the fill of the stage's full-charge level ends (one level per
+// team-mate, at most the top level), and a divider parts every two neighbouring levels.
+struct ChargeMarkCase {
+    int stage;
+    int level;  // attackers - 1, at most 5
+};
+
+class ShippedChargeMark : public ::testing::TestWithParam<ChargeMarkCase> {};
+
+TEST_P(ShippedChargeMark, StandsAtTheEndOfTheFullChargeFill) {
+    const ChargeMarkCase& c = GetParam();
+    ShippedGame game({.stage = c.stage});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    PowerGauge* gauge = UIManager::instance()->powerGauge();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->targetLevel(), c.level);
+    EXPECT_EQ(gauge->dividerCount(), static_cast<int>(gauge->m_paddingList.size()) - 2);
+    engine::RectTransform* mark = gauge->m_targetMark.get();
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(mark->sceneObject()->activeInHierarchy());
+    gauge->SetPowerLevel(c.level, false);
+    game.Step();
+    const engine::Rect clip = gauge->m_mask->clipRect();
+    engine::Vector3 corners[4];
+    mark->GetWorldCorners(corners);
+    const float markX = (corners[0].x + corners[2].x) * 0.5f;
+    EXPECT_NEAR(markX, clip.x + clip.width, 1.0f) << "the mark is not at the end of the level's fill";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedChargeMark,
+                         ::testing::Values(ChargeMarkCase{0, 1}, ChargeMarkCase{7, 3}, ChargeMarkCase{16, 3}, ChargeMarkCase{22, 5},
+                                           ChargeMarkCase{29, 5}));
 
 // The start prompt's aim hint in each control mode: the mode's own text, fitting its line.
 struct HintCase {
