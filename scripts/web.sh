@@ -34,6 +34,54 @@ export NODE_PATH=/usr/share/nodejs
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
+# derive_source_entry: prints a deb822 "deb-src" stanza for the mirror this machine already
+# installs its release from (the "deb" entry whose suites name the release's codename), in
+# either the one-line sources.list format or the deb822 .sources format.
+derive_source_entry() {
+  python3 - <<'PY'
+import glob, pathlib, re, sys
+
+codename = ""
+for line in pathlib.Path("/etc/os-release").read_text().splitlines():
+    if line.startswith("VERSION_CODENAME="):
+        codename = line.split("=", 1)[1].strip().strip('"')
+
+entries = []  # (uris, suites, components, signed_by)
+for name in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+    try:
+        text = pathlib.Path(name).read_text()
+    except OSError:
+        continue
+    for line in text.splitlines():
+        m = re.match(r"\s*deb\s+(\[[^\]]*\]\s+)?(\S+)\s+(\S+)\s+(.*)", line.split("#", 1)[0])
+        if m:
+            opts = dict(o.split("=", 1) for o in (m.group(1) or "").strip("[] \t").split() if "=" in o)
+            entries.append(([m.group(2)], [m.group(3)], m.group(4).split(), opts.get("signed-by", "")))
+for name in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+    for stanza in re.split(r"\n\s*\n", pathlib.Path(name).read_text()):
+        fields = {}
+        for line in stanza.splitlines():
+            if line.startswith("#") or ":" not in line or line[0].isspace():
+                continue
+            key, value = line.split(":", 1)
+            fields[key.strip().lower()] = value.split()
+        if "deb" in fields.get("types", []) and fields.get("enabled", ["yes"])[0].lower() != "no":
+            entries.append((fields.get("uris", []), fields.get("suites", []), fields.get("components", []),
+                            " ".join(fields.get("signed-by", []))))
+
+for uris, suites, components, signed_by in entries:
+    if codename in suites and uris:
+        print("Types: deb-src")
+        print("URIs: " + " ".join(uris))
+        print("Suites: " + codename)
+        print("Components: " + " ".join(components))
+        if signed_by:
+            print("Signed-By: " + signed_by)
+        sys.exit(0)
+sys.exit("web.sh: no apt source installs the release " + (codename or "(unknown)") + "; add a deb-src entry by hand")
+PY
+}
+
 install_tools() {
   local missing=()
   for p in emscripten chromium fonttools dpkg-dev nodejs npm; do
@@ -45,15 +93,9 @@ install_tools() {
     for p in "${missing[@]}"; do [ "$p" = nodejs ] || [ "$p" = npm ] || keep+=("$p"); done
     missing=("${keep[@]}")
   fi
-  if ! grep -rqs '^Types: deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
-    echo "web.sh: adding Debian's source packages to apt"
-    $SUDO tee /etc/apt/sources.list.d/strikeline-src.sources >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qsr '^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    echo "web.sh: adding the source packages of this machine's Debian mirror to apt"
+    derive_source_entry | $SUDO tee /etc/apt/sources.list.d/strikeline-src.sources >/dev/null
     missing+=("")  # forces the apt-get update below
   fi
   if [ ${#missing[@]} -gt 0 ]; then
