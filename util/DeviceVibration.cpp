@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "util/RecordingAndroidBridge.h"
-#ifdef __ANDROID__
+#if defined(__ANDROID__)
 #include "util/android/JniAndroidBridge.h"
+#elif defined(__EMSCRIPTEN__)
+#include "util/web/BrowserVibrationBridge.h"
 #endif
 
 namespace KestrelLib {
@@ -23,8 +25,11 @@ VibrationState& State() {
 }
 
 AndroidBridge& PlatformBridge() {
-#ifdef __ANDROID__
+#if defined(__ANDROID__)
     static std::unique_ptr<AndroidBridge> bridge = CreateJniAndroidBridge();
+    return *bridge;
+#elif defined(__EMSCRIPTEN__)
+    static std::unique_ptr<AndroidBridge> bridge = CreateBrowserVibrationBridge();
     return *bridge;
 #else
     // A desktop has no vibrator; the recorder still shows what would have been asked.
