@@ -1,5 +1,6 @@
-// DeviceVibration: short haptic pulses through the Android vibrator service, in four strengths,
-// and three system-sound identifiers mapped to pulses. A static service; nothing to create.
+// DeviceVibration: short haptic pulses through the Android vibrator service (the page's
+// navigator.vibrate in the browser), in four strengths, and three system-sound identifiers mapped
+// to pulses. A static service; nothing to create.
 //
 // The host activity and its vibrator service are looked up once, at the first Vibrate or
 // PlaySystemSound, through the AndroidBridge: the static field "currentActivity" of the host
@@ -30,7 +31,8 @@ public:
     /// Uses `bridge` from now on (nullptr: the platform's own bridge) and repeats the service
     /// lookup at the next use. The bridge must outlive its use here.
     static void SetBridge(AndroidBridge* bridge);
-    /// The bridge in use: the Java VM on Android, a call recorder (no vibrator) elsewhere.
+    /// The bridge in use: the Java VM on Android, the page in the browser, a call recorder (no
+    /// vibrator) elsewhere.
     static AndroidBridge& Bridge();
 
 private:
