@@ -283,8 +283,11 @@ void GuiLayer::Render() {
     ImGui::Render();
     if (RenderContext::Available()) {
         g.Draw(ImGui::GetDrawData());
+#ifndef NDEBUG
+        // The debug layer's own errors are not the frame's: the renderer's check skips them.
         while (glGetError() != GL_NO_ERROR) {
         }
+#endif
     }
 }
 

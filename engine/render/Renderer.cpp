@@ -100,12 +100,16 @@ void Renderer::Render() {
     }
     m_impl->meshes.Collect();
     GlState::BindVertexArray(0);
+#ifndef NDEBUG
+    // Checked builds only: each glGetError waits for the GL to catch up, which in a browser is
+    // most of a frame's GL time.
     GLenum err = glGetError();
     if (err != GL_NO_ERROR && !m_impl->reportedError) {
         m_impl->reportedError = true;
         Log::Error("renderer: GL error " + std::to_string(err) + " during the frame");
     }
     while (err != GL_NO_ERROR) err = glGetError();
+#endif
 }
 
 void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
