@@ -8,6 +8,11 @@
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
+
+// Tells the page the first frame is on screen (its loading view can go).
+EM_JS(void, strike_report_first_frame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
 #endif
 
 #include "engine/core/Engine.h"
@@ -424,6 +429,9 @@ bool App::Step() {
             std::fputs("first frame shown\n", stdout);
             std::fflush(stdout);
         }
+#if defined(__EMSCRIPTEN__)
+        strike_report_first_frame();
+#endif
         OpenSound();
     }
     if (m_options.markFirstFrame && !m_stageShown) {

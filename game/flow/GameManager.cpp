@@ -8,6 +8,7 @@
 #include "engine/core/EventLog.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/AnalyticsService.h"
+#include "engine/platform/ScreenAwake.h"
 #include "engine/scene/SceneManager.h"
 #include "frame/FadeManager.h"
 #include "game/GameCues.h"
@@ -81,6 +82,7 @@ void GameManager::OnCreate() {
 
 void GameManager::OnDestroy() {
     if (m_isPaused) engine::Time::SetTimeScale(1.0f);  // nothing of this attempt is left to resume
+    engine::ScreenAwake::Keep(false);
     if (sm_instance.get() == this) sm_instance.Reset();
     Match::Unregister(this);
 }
@@ -100,6 +102,7 @@ engine::FrameTask GameManager::Co_SetupGame() {
     if (PlayerManager* pm = PlayerManager::instance()) pm->Setup();
     if (GameStartControl* start = m_gameStart.get()) start->SetShow(true);
     m_isPlayingGame = true;
+    engine::ScreenAwake::Keep(true);  // until the stage's scene is left
     if (engine::EventLog::enabled()) engine::EventLog::Emit("stage_set_up", {{"stage", stageNo}});
     if (auto* fade = BaseSystem::FadeManager::instance()) co_await fade->Co_FadeIn(SETUP_FADE_TIME);
     if (PlayerManager* pm = PlayerManager::instance()) pm->GameStart();
