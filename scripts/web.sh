@@ -4,10 +4,12 @@
 #   scripts/web.sh               build, then serve build/web/ and print the address
 #   scripts/web.sh --build-only  build only (for the test command)
 #
-# Installs what is missing (Debian's emscripten, chromium, fonttools and the sources of the
-# libraries the game links), builds those libraries once with emcmake into build/web-deps/
-# (kept between runs), then the game into build/web/: our page, strikeline.js, strikeline.wasm
-# and strikeline.data (the content package, fonts cut down to the glyphs the game shows).
+# Installs what is missing (Debian's emscripten, chromium, fonttools, brotli, ImageMagick and the
+# sources of the libraries the game links), builds those libraries once with emcmake into
+# build/web-deps/ (kept between runs), then the game into build/web/: our page, manifest, icons and
+# service worker, strikeline.js, strikeline.wasm and strikeline.data (the content package, fonts
+# cut down to the glyphs the game shows), each with gzip and brotli copies that the server
+# (scripts/webserve.py) sends to browsers that take them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$PWD"
@@ -84,7 +86,7 @@ PY
 
 install_tools() {
   local missing=()
-  for p in emscripten chromium fonttools dpkg-dev nodejs npm; do
+  for p in emscripten chromium fonttools dpkg-dev nodejs npm brotli imagemagick; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   # npm may come with a nodejs that is not Debian's; what counts is that the commands exist.
@@ -182,12 +184,10 @@ build_game() {
   emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKE_TESTS=OFF \
     -DSTRIKE_BENCH=OFF -DSTRIKE_PCH=OFF -DSTRIKE_WERROR=ON -DSTRIKE_WEB_PREFIX="$PREFIX" -DSTRIKE_WEB_FONTS="$fonts" >/dev/null
   cmake --build build/web-build -j "$JOBS" --target strikeline
-  mkdir -p "$OUT"
+  rm -rf "$OUT" && mkdir -p "$OUT"
   cp build/web-build/app/strikeline.js build/web-build/app/strikeline.wasm build/web-build/app/strikeline.data "$OUT/"
-  cp web/index.html "$OUT/index.html"
-  for f in strikeline.wasm strikeline.js strikeline.data; do
-    echo "web.sh: $f $(stat -c %s "$OUT/$f") bytes, $(gzip -9c "$OUT/$f" | wc -c) gzipped"
-  done
+  # Icons, manifest, page, service worker, compressed copies.
+  python3 scripts/webfinish.py "$OUT" web content
 }
 
 install_tools
@@ -195,5 +195,5 @@ build_libraries
 [ "${STRIKE_WEB_LIBS_ONLY:-0}" = 1 ] && exit 0
 build_game
 [ "$BUILD_ONLY" = 1 ] && exit 0
-echo "web.sh: serving build/web at http://localhost:$PORT/ (Ctrl-C stops)"
-cd "$OUT" && exec python3 -m http.server "$PORT" --bind 127.0.0.1
+echo "web.sh: open http://localhost:$PORT/ (Ctrl-C stops)"
+exec python3 scripts/webserve.py "$OUT" --port "$PORT"

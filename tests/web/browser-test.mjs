@@ -1,13 +1,12 @@
-// Browser tests of the web build: serves build/web on localhost, drives Debian's chromium through
-// puppeteer-core in a phone viewport with touch, and checks what a player would see.
+// Browser tests of the web build: serves build/web through the project's own server
+// (scripts/webserve.py), drives Debian's chromium through puppeteer-core in phone and tablet
+// viewports with touch, and checks what a player would see and hear.
 //
 //   node tests/web/browser-test.mjs [WEB_DIR]      (default: build/web)
 //
-// Cases: the autoplayer scores a goal; a touch drag passes to the second attacker; a save
-// survives a reload; a screenshot's regions show the pitch, the players and the HUD; hiding the
-// tab stops game time until it is shown again; a headless fixed-step run gives the desktop
-// build's events frame for frame. Prints one line per case and "N passed, N failed" at the end;
-// exits 1 on any failure.
+// Prints one line per case and "N passed, N failed" at the end; exits 1 on any failure. Each
+// failure names what broke.
+import { spawn, execFileSync } from 'node:child_process';
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -18,20 +17,28 @@ const webDir = path.resolve(process.argv[2] || 'build/web');
 const shotDir = process.env.STRIKE_WEB_SHOTS || path.join(webDir, '..', 'web-shots');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const PHONE = { width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+// Two phones and a tablet, each held upright and sideways.
+const LAYOUTS = [
+  { name: 'phone 390x844', width: 390, height: 844, deviceScaleFactor: 3 },
+  { name: 'phone 412x915', width: 412, height: 915, deviceScaleFactor: 2.625 },
+  { name: 'tablet 820x1180', width: 820, height: 1180, deviceScaleFactor: 2 },
+].flatMap((l) => [
+  { ...l, name: l.name + ' portrait', isMobile: true, hasTouch: true },
+  { ...l, name: l.name + ' landscape', width: l.height, height: l.width, isMobile: true, hasTouch: true, isLandscape: true },
+]);
+const REPO = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
 
+/// Starts the project's server on a free port; resolves to { base, stop }.
 function serve(dir) {
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    const file = path.join(dir, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(dir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+  const child = spawn('python3', [path.join(REPO, 'scripts', 'webserve.py'), dir, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    child.on('error', reject);
+    child.on('exit', (code) => reject(new Error('the web server ended with ' + code)));
+    child.stdout.on('data', (chunk) => {
+      const m = /on port (\d+)/.exec(chunk.toString());
+      if (m) resolve({ base: `http://127.0.0.1:${m[1]}`, stop: () => new Promise((r) => { child.removeAllListeners('exit'); child.on('exit', r); child.kill(); }) });
+    });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 /// RGBA pixels of an 8-bit, non-interlaced PNG (what the browser's screenshots are).
@@ -77,19 +84,20 @@ function share(img, [x0, y0, x1, y1], test) {
   return n ? hit / n : 0;
 }
 
-async function openGame(browser, base, query) {
+async function openGame(browser, base, query, viewport = PHONE, beforeLoad = null) {
   const page = await browser.newPage();  // a browser context's pages share its saved data
-  await page.emulate({ viewport: PHONE, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
+  await page.emulate({ viewport, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
   page.on('pageerror', (e) => console.log('  page error: ' + e.message));
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   await page.goto(`${base}/?${query}`);
   return page;
 }
 
+/// The first of the game's moments of `kind` (whose JSON holds `extra`, when given).
 async function waitForEvent(page, kind, timeoutMs, extra = '') {
-  await page.waitForFunction(
-    (k, x) => window.strikeEvents.some((e) => e.event === k && (!x || JSON.stringify(e).includes(x))),
-    { timeout: timeoutMs, polling: 100 }, kind, extra);
-  return page.evaluate((k) => window.strikeEvents.find((e) => e.event === k), kind);
+  const find = (k, x) => window.strikeEvents.find((e) => e.event === k && (!x || JSON.stringify(e).includes(x)));
+  await page.waitForFunction(find, { timeout: timeoutMs, polling: 100 }, kind, extra);
+  return page.evaluate(find, kind, extra);
 }
 
 /// A finger drag through the browser's touch events, CSS pixels, one move per animation frame.
@@ -105,6 +113,41 @@ async function touchDrag(page, from, to, steps) {
   }
   await frame(); await frame(); await frame();
   await touch('touchEnd', null);
+  await cdp.detach();
+}
+
+/// A drag of the press-and-drag control (input mode 1) from the lower middle of the screen:
+/// sideways turns by `heading` degrees (60 at half the screen's width), up or down sets the power
+/// (0.5 where the press began, 0.6 of the screen's height for the whole range).
+function aimDrag(page, viewport, heading, power) {
+  const from = [viewport.width * 0.5, viewport.height * 0.7];
+  const to = [from[0] + heading / 60 * viewport.width * 0.5, from[1] + (power - 0.5) * 0.6 * viewport.height];
+  return touchDrag(page, from, to, 6);
+}
+
+/// The first receiver of a pass after the drag ("lost" when a defender took it, "none" when the
+/// ball went nowhere in `timeoutMs`).
+async function firstReceiver(page, timeoutMs = 30000) {
+  try {
+    await page.waitForFunction(() => window.strikeEvents.some((e) => e.event === 'pass_received' || e.event === 'game_over'),
+                               { timeout: timeoutMs, polling: 100 });
+  } catch (e) {
+    return 'none';
+  }
+  return page.evaluate(() => {
+    const e = window.strikeEvents.find((x) => x.event === 'pass_received' || x.event === 'game_over');
+    return e.event === 'pass_received' ? e.receiver : 'lost';
+  });
+}
+
+/// The first frame is on screen (the page's own "strikeready").
+async function waitForReady(page, timeoutMs = 60000) {
+  await page.waitForFunction(() => window.strikeReady === true, { timeout: timeoutMs, polling: 100 });
+}
+
+/// The stage is set up and a press takes aim (the game's "aim_ready" for the kicker).
+async function waitForTurn(page, player = 'A1') {
+  await waitForEvent(page, 'aim_ready', 60000, `"player":"${player}"`);
 }
 
 const cases = [];
@@ -123,13 +166,6 @@ test('the autoplayer scores a goal', async ({ browser, base }) => {
   if (goal.level !== '0') throw new Error('goal in level ' + goal.level);
 });
 
-/// The stage is set up and its opening camera move has ended (two seconds of game time, which
-/// runs on real time in the browser).
-async function waitForTurn(page) {
-  await waitForEvent(page, 'stage_set_up', 60000);
-  await new Promise((r) => setTimeout(r, 2500));
-}
-
 test('a touch drag passes to the second attacker', async ({ browser, base }) => {
   // Input mode 1: press at the centre, drag a little down, release: a medium pass.
   const page = await openGame(browser, base, 'events&stage=0&input-mode=1');
@@ -138,6 +174,26 @@ test('a touch drag passes to the second attacker', async ({ browser, base }) => 
   const pass = await waitForEvent(page, 'pass_received', 30000);
   await page.close();
   if (pass.receiver !== 'A2') throw new Error('the ball reached ' + pass.receiver);
+});
+
+// Stage 3 (index 2): the first team-mate stands to the kicker's left, the second to his right.
+// A drag to the left must pass to the left one and a drag to the right to the right one, on
+// every screen: a mirrored, shifted or wrongly scaled touch mapping sends one of them elsewhere.
+test('left and right drags reach the team-mates on those sides, in every layout', async ({ browser, base }) => {
+  const wrong = [];
+  for (const layout of LAYOUTS) {
+    const got = {};
+    for (const [side, heading, want] of [['left', -25, 'A2'], ['right', 30, 'A3']]) {
+      const page = await openGame(browser, base, 'events&stage=2&input-mode=1', layout);
+      await waitForTurn(page);
+      await aimDrag(page, layout, heading, 0.4);
+      got[side] = await firstReceiver(page);
+      await page.close();
+      if (got[side] !== want) wrong.push(`${layout.name}: a ${side} drag reached ${got[side]}, not ${want}`);
+    }
+    console.log(`  ${layout.name}: left ${got.left}, right ${got.right}`);
+  }
+  if (wrong.length) throw new Error(wrong.join('; '));
 });
 
 test('a save survives a reload', async ({ browser, base }) => {
@@ -162,8 +218,7 @@ test('a save survives a reload', async ({ browser, base }) => {
     const saved = path.join(shotDir, 'browser-save.bytes');
     fs.mkdirSync(shotDir, { recursive: true });
     fs.writeFileSync(saved, Buffer.from(before));
-    const { execFileSync } = await import('node:child_process');
-    const text = execFileSync(process.env.STRIKE_SAVETOOL, ['--project', path.join(process.env.STRIKE_CONTENT_DIR, 'project.json'), 'dump', saved]).toString();
+      const text = execFileSync(process.env.STRIKE_SAVETOOL, ['--project', path.join(process.env.STRIKE_CONTENT_DIR, 'project.json'), 'dump', saved]).toString();
     console.log('  the desktop save tool reads it: ' + text.trim().split('\n').join(' | '));
   }
 });
@@ -213,21 +268,48 @@ async function clocksAfter(page, ms) {
   return page.evaluate(() => ({ game: Module._strike_game_time(), real: performance.now() / 1000 }));
 }
 
-test('hiding the tab pauses the game and showing it resumes', async ({ browser, base }) => {
+/// The state and clock of the game's sound output (SDL's AudioContext), or null before it opens.
+function audioState(page) {
+  return page.evaluate(() => {
+    const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+    return ctx ? { state: ctx.state, time: ctx.currentTime } : null;
+  });
+}
+
+async function waitForAudio(page, state, timeoutMs) {
+  try {
+    await page.waitForFunction((s) => { const c = window.Module && Module.SDL2 && Module.SDL2.audioContext; return c && c.state === s; },
+                               { timeout: timeoutMs, polling: 50 }, state);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+test('hiding the tab pauses the game and silences it; showing it resumes both', async ({ browser, base }) => {
   const page = await openGame(browser, base, 'events&stage=0&input-mode=1');
   await waitForTurn(page);
+  await page.keyboard.press('Shift');  // a gesture: the sound may start
+  const sounding = await waitForAudio(page, 'running', 5000);
   const running0 = await clocksAfter(page, 0), running1 = await clocksAfter(page, 1000);
   await setHidden(page, true);
-  const hidden0 = await clocksAfter(page, 0), hidden1 = await clocksAfter(page, 1500);
+  const silenced = await waitForAudio(page, 'suspended', 2000);
+  const hidden0 = await clocksAfter(page, 0), audio0 = await audioState(page);
+  const hidden1 = await clocksAfter(page, 1500), audio1 = await audioState(page);
   const looksHidden = await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(document.hidden))));
   await setHidden(page, false);
+  const resounding = await waitForAudio(page, 'running', 2000);
   const shown0 = await clocksAfter(page, 0), shown1 = await clocksAfter(page, 1000);
   await page.close();
   const ran = (a, b) => (b.game - a.game).toFixed(3) + ' s game in ' + (b.real - a.real).toFixed(3) + ' s';
   console.log(`  running ${ran(running0, running1)}, hidden ${ran(hidden0, hidden1)}, shown again ${ran(shown0, shown1)}`);
+  if (!sounding) throw new Error('the sound did not start after a key press');
   if (!looksHidden) throw new Error('the page did not look hidden to its scripts');
   if (running1.game - running0.game < 0.3) throw new Error('game time hardly ran before the tab was hidden');
+  if (!silenced) throw new Error('the sound kept playing in the hidden tab (its AudioContext was not suspended)');
+  if (audio1.time !== audio0.time) throw new Error('the sound clock ran while the tab was hidden');
   if (hidden1.game !== hidden0.game) throw new Error('game time ran while the tab was hidden');
+  if (!resounding) throw new Error('the sound did not resume when the tab was shown');
   const resumed = shown1.game - shown0.game, real = shown1.real - shown0.real;
   if (resumed < 0.3) throw new Error('game time did not resume when the tab was shown');
   // The first frame after is a nominal step: the hidden time (capped at a third of a second per
@@ -236,12 +318,92 @@ test('hiding the tab pauses the game and showing it resumes', async ({ browser, 
   if (resumed > real + 0.2) throw new Error(`game time jumped on resume: ${resumed.toFixed(3)} s in ${real.toFixed(3)} s`);
 });
 
+// A phone browser that lets sound start only inside a touchend (not touchstart, pointerdown or
+// a cancelled mouse emulation): a finger's tap must start the game's sound.
+test('the sound starts after a tap where only touchend may start it', async ({ browser, base }) => {
+  const page = await openGame(browser, base, 'events&scene=Title', PHONE, () => {
+    // A new context starts suspended; resume() works only while a touchend is dispatched.
+    const Real = window.AudioContext, resume = Real.prototype.resume;
+    window.strikeResumeTries = [];
+    window.AudioContext = function (...args) {
+      const ctx = new Real(...args);
+      ctx.suspend();
+      return ctx;
+    };
+    window.AudioContext.prototype = Real.prototype;
+    Real.prototype.resume = function () {
+      const type = window.event ? window.event.type : 'none';
+      window.strikeResumeTries.push(type);
+      return type === 'touchend' ? resume.call(this) : Promise.resolve();
+    };
+  });
+  await waitForReady(page);
+  await page.waitForFunction(() => window.Module && Module.SDL2 && Module.SDL2.audioContext, { timeout: 20000, polling: 50 });
+  await waitForAudio(page, 'suspended', 2000);
+  const before = await audioState(page);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 20, y: 20, id: 1 }] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const running = await waitForAudio(page, 'running', 3000);
+  const t0 = await audioState(page);
+  await new Promise((r) => setTimeout(r, 500));
+  const t1 = await audioState(page);
+  const tries = await page.evaluate(() => window.strikeResumeTries);
+  await page.close();
+  console.log(`  before the tap ${before.state}; resumes tried in: ${tries.join(', ') || 'none'}; then ${t1.state}`);
+  if (before.state !== 'suspended') throw new Error(`the sound was ${before.state} before any gesture: the policy under test did not hold`);
+  if (!running) throw new Error('the sound did not start after a tap (no resume inside touchend)');
+  if (!(t1.time > t0.time)) throw new Error('the sound clock did not advance after the tap');
+});
+
+/// Calls of navigator.vibrate while the autoplayer plays stage 1 to its goal, each with the
+/// number of the game's moments seen by then.
+async function vibrationsToGoal(context, base) {
+  const page = await openGame(context, base, 'events&autoplay&stage=0', PHONE, () => {
+    window.strikeVibrations = [];
+    navigator.vibrate = (pattern) => { window.strikeVibrations.push({ pattern, seen: window.strikeEvents ? window.strikeEvents.length : 0 }); return true; };
+  });
+  const goal = await waitForEvent(page, 'goal', 120000);
+  const got = await page.evaluate(() => ({ calls: window.strikeVibrations, events: window.strikeEvents }));
+  await page.close();
+  return { ...got, goalIndex: got.events.indexOf(got.events.find((e) => e.event === 'goal' && e.frame === goal.frame)) };
+}
+
+test('the phone vibrates at a goal with vibration on, and not with it off', async ({ browser, base }) => {
+  const savetool = process.env.STRIKE_SAVETOOL;
+  if (!savetool) throw new Error('STRIKE_SAVETOOL (the desktop save tool) is not set');
+  const context = await browser.createBrowserContext();
+  const on = await vibrationsToGoal(context, base);
+  // The goal's pulse comes in the goal's frame: after every earlier moment, before the goal's
+  // own report (the haptic report of that frame comes between).
+  const atGoal = on.calls.filter((c) => c.seen >= on.goalIndex - 3 && c.seen <= on.goalIndex);
+  // Vibration off, as the settings screen stores it, in this context's save; then the same play.
+  const page = await openGame(context, base, 'events&stage=0');
+  await waitForEvent(page, 'stage_set_up', 60000);  // the save of the first run has been read
+  const file = '/persist/strikeline/where.bytes';
+  const saved = path.join(shotDir, 'vibration-save.bytes');
+  fs.mkdirSync(shotDir, { recursive: true });
+  fs.writeFileSync(saved, Buffer.from(await page.evaluate((f) => Array.from(Module.FS.readFile(f)), file)));
+  execFileSync(savetool, ['--project', path.join(REPO, 'content', 'project.json'), 'set', saved, 'settings.haptics', '0']);
+  await page.evaluate((f, bytes) => new Promise((resolve, reject) => {
+    Module.FS.writeFile(f, new Uint8Array(bytes));
+    Module.FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+  }), file, Array.from(fs.readFileSync(saved)));
+  await page.close();
+  const off = await vibrationsToGoal(context, base);
+  await context.close();
+  console.log(`  on: ${on.calls.length} pulses (${on.calls.map((c) => c.pattern).join(', ')}); off: ${off.calls.length}`);
+  if (!on.calls.length) throw new Error('navigator.vibrate was never called with vibration on');
+  if (!atGoal.length) throw new Error('no pulse at the goal with vibration on');
+  if (off.calls.length) throw new Error(`navigator.vibrate was called ${off.calls.length} times with vibration off`);
+  if (off.goalIndex < 0) throw new Error('the game with vibration off scored no goal');
+});
+
 test('a fixed-step run gives the desktop events frame for frame', async ({ browser, base }) => {
   // Headless in both: no drawing, 1/60 s steps, the autoplayer; the same content and code must
   // reach the same moments on the same frames.
   const desktop = process.env.STRIKE_DESKTOP_BINARY;
   if (!desktop) throw new Error('STRIKE_DESKTOP_BINARY (the desktop strikeline) is not set');
-  const { execFileSync } = await import('node:child_process');
   const dir = fs.mkdtempSync(path.join(shotDir, '..', 'web-desktop-'));
   execFileSync(desktop, ['--headless', '--autoplay', '--frames', '800', '--content', process.env.STRIKE_CONTENT_DIR,
                          '--data-dir', path.join(dir, 'data'), '--events', path.join(dir, 'events.jsonl')], { stdio: 'ignore' });
@@ -261,15 +423,178 @@ test('a fixed-step run gives the desktop events frame for frame', async ({ brows
       throw new Error(`event ${i} differs: desktop ${JSON.stringify(want[i])}, browser ${JSON.stringify(got.events[i])}`);
 });
 
+/// Gold pixels (the stage map's ring and won stars) of a region, as a share of it.
+const gold = (img, box) => share(img, box, (r, g, b) => r > 200 && g > 150 && g < 230 && b < 110);
+
+/// The box (fractions of the image) around the gold pixels below the header: the ring of the
+/// next stage to play.
+function goldRing(img) {
+  let x0 = 1, y0 = 1, x1 = 0, y1 = 0;
+  for (let y = Math.floor(img.height * 0.15); y < img.height; ++y)
+    for (let x = 0; x < img.width; ++x) {
+      const i = (y * img.width + x) * 4, [r, g, b] = [img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]];
+      if (r > 200 && g > 150 && g < 230 && b < 110) {
+        x0 = Math.min(x0, x / img.width); x1 = Math.max(x1, x / img.width);
+        y0 = Math.min(y0, y / img.height); y1 = Math.max(y1, y / img.height);
+      }
+    }
+  return x1 > x0 ? [x0, y0, x1, y1] : null;
+}
+
+/// A screenshot of the stage map once it has faded in (the game's analytics report of opening
+/// it, then the reveal's half second).
+async function stageMap(context, base, name) {
+  const page = await openGame(context, base, 'events&scene=StageSelect');
+  const opened = await waitForEvent(page, 'analytics', 60000, 'stage_select_opened');
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 800)));
+  const png = await page.screenshot({ path: path.join(shotDir, name) });
+  await page.close();
+  return { opened, img: decodePng(Buffer.from(png)) };
+}
+
+test('stage 1 cleared by touch shows its stars and stage 2 open after a reload', async ({ browser, base }) => {
+  const savetool = process.env.STRIKE_SAVETOOL;
+  if (!savetool) throw new Error('STRIKE_SAVETOOL (the desktop save tool) is not set');
+  fs.mkdirSync(shotDir, { recursive: true });
+  const context = await browser.createBrowserContext();
+  const fresh = await stageMap(context, base, 'map-fresh.png');
+  const ring = goldRing(fresh.img);
+  if (!ring) throw new Error('a fresh stage map rings no stage in gold');
+  // The stored solution's two moves, in fractions of the screen: a straight pass, then the shot.
+  const page = await openGame(context, base, 'events&stage=0&input-mode=1');
+  await waitForTurn(page, 'A1');
+  await touchDrag(page, [PHONE.width * 0.5, PHONE.height * 0.7], [PHONE.width * 0.5, PHONE.height * 0.76], 6);
+  const pass = await firstReceiver(page);
+  if (pass !== 'A2') throw new Error(`the first pass of stage 1 reached ${pass}, not A2`);
+  await waitForTurn(page, 'A2');
+  await touchDrag(page, [PHONE.width * 0.5, PHONE.height * 0.7], [PHONE.width * 0.575, PHONE.height * 0.4], 6);
+  const cleared = await waitForEvent(page, 'stage_cleared', 30000);
+  await page.waitForFunction(() => (window.strikeSaves || 0) > 0, { timeout: 30000 });
+  const bytes = await page.evaluate(() => Array.from(Module.FS.readFile('/persist/strikeline/where.bytes')));
+  await page.close();
+  const saved = path.join(shotDir, 'cleared-save.bytes');
+  fs.writeFileSync(saved, Buffer.from(bytes));
+  const entries = Object.fromEntries(execFileSync(savetool, ['--project', path.join(REPO, 'content', 'project.json'), 'dump', saved])
+    .toString().trim().split('\n').map((l) => l.split('=')));
+  const after = await stageMap(context, base, 'map-cleared.png');
+  await context.close();
+  const tile = ring, width = tile[2] - tile[0];
+  const inner = [tile[0] + width * 0.15, tile[1] + (tile[3] - tile[1]) * 0.15, tile[2] - width * 0.15, tile[3] - (tile[3] - tile[1]) * 0.15];
+  const next = [tile[2], tile[1], Math.min(1, tile[2] + width * 1.2), tile[3]];
+  const shares = { starsBefore: gold(fresh.img, inner), starsAfter: gold(after.img, inner), nextBefore: gold(fresh.img, next), nextAfter: gold(after.img, next) };
+  console.log(`  cleared with ${cleared.stars} stars; save ${JSON.stringify(entries)};` +
+              ` gold on tile 1 ${shares.starsBefore.toFixed(3)} -> ${shares.starsAfter.toFixed(3)}, beside it ${shares.nextBefore.toFixed(3)} -> ${shares.nextAfter.toFixed(3)}`);
+  if (!(cleared.stars >= 1)) throw new Error('the clear screen gave no stars');
+  if (entries['progress.unlocked'] !== '2') throw new Error(`the save unlocks ${entries['progress.unlocked']} stages, not 2`);
+  if (entries['progress.stars.0'] !== String(cleared.stars)) throw new Error(`the save holds ${entries['progress.stars.0']} stars for stage 1, not ${cleared.stars}`);
+  const report = JSON.stringify(after.opened);
+  if (!report.includes('"unlocked":"2"') || !report.includes(`"stars":"${cleared.stars}"`)) throw new Error('the reloaded stage map opened with ' + report);
+  if (!(shares.starsAfter > 0.01 && shares.starsAfter > 4 * shares.starsBefore)) throw new Error('the reloaded stage map shows no gold stars on stage 1');
+  if (!(shares.nextAfter > 0.01 && shares.nextAfter > 4 * shares.nextBefore)) throw new Error('the reloaded stage map does not ring stage 2 as the next to play');
+});
+
+/// The width and height of a PNG.
+const pngSize = (buf) => ({ width: buf.readUInt32BE(16), height: buf.readUInt32BE(20) });
+
+/// A GET through node's plain client (which decodes nothing): status, headers, body bytes.
+function rawGet(url, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    }).on('error', reject);
+  });
+}
+
+test('the server sends brotli and gzip copies with the right headers', async ({ base }) => {
+  const wrong = [];
+  for (const [name, type] of [['strikeline.wasm', 'application/wasm'], ['strikeline.data', 'application/octet-stream'], ['index.html', 'text/html']]) {
+    const raw = fs.readFileSync(path.join(webDir, name));
+    for (const [accept, encoding, decode] of [['br', 'br', zlib.brotliDecompressSync], ['gzip, deflate', 'gzip', zlib.gunzipSync], ['identity', undefined, (b) => b]]) {
+      const res = await rawGet(`${base}/${name}`, { 'Accept-Encoding': accept });
+      if (res.headers['content-encoding'] !== encoding) wrong.push(`${name} for "${accept}": Content-Encoding ${res.headers['content-encoding']}`);
+      if (!(res.headers['content-type'] || '').startsWith(type)) wrong.push(`${name}: Content-Type ${res.headers['content-type']}`);
+      if (!(res.headers.vary || '').includes('Accept-Encoding')) wrong.push(`${name}: no Vary: Accept-Encoding`);
+      let same = false;
+      try { same = decode(res.body).equals(raw); } catch (e) { /* not in that encoding */ }
+      if (!same) wrong.push(`${name} for "${accept}": the body is not the file in that encoding`);
+      if (encoding && !(res.body.length < raw.length)) wrong.push(`${name} for "${accept}": not smaller than the file`);
+    }
+  }
+  if (wrong.length) throw new Error(wrong.join('; '));
+});
+
+test('the app installs (manifest, icons, service worker) and plays offline', async ({ browser }) => {
+  // A server of its own, stopped for the offline part.
+  const own = await serve(webDir);
+  const context = await browser.createBrowserContext();
+  let stopped = false;
+  try {
+    const page = await openGame(context, own.base, 'events');
+    await waitForReady(page);
+    const installed = await page.evaluate(async () => {
+      const reg = await Promise.race([navigator.serviceWorker.ready, new Promise((r) => setTimeout(() => r(null), 15000))]);
+      if (!reg) return null;
+      const manifestLink = document.querySelector('link[rel=manifest]');
+      const manifest = manifestLink ? await (await fetch(manifestLink.href)).json() : null;
+      const links = Array.from(document.querySelectorAll('link[rel~=icon], link[rel=apple-touch-icon]')).map((l) => l.href);
+      const cache = (await caches.keys()).filter((k) => k.startsWith('strikeline-'));
+      return { scope: reg.scope, active: !!reg.active, manifest, links, cache, theme: (document.querySelector('meta[name=theme-color]') || {}).content };
+    });
+    if (!installed) throw new Error('no service worker became ready');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+    const wrong = [];
+    if (!installed.manifest) wrong.push('the page links no manifest');
+    const m = installed.manifest || {};
+    if (!m.name || !m.short_name) wrong.push('the manifest has no name or short name');
+    if (m.display !== 'fullscreen') wrong.push('the manifest shows ' + m.display + ', not fullscreen');
+    if (!String(m.orientation).startsWith('portrait')) wrong.push('the manifest orientation is ' + m.orientation);
+    if (!m.theme_color || !m.background_color || !installed.theme) wrong.push('no theme or background colour');
+    for (const px of [192, 512]) {
+      const icon = (m.icons || []).find((i) => i.sizes === `${px}x${px}`);
+      if (!icon) { wrong.push(`no ${px} px icon in the manifest`); continue; }
+      const buf = Buffer.from(await (await fetch(new URL(icon.src, own.base + '/').href)).arrayBuffer());
+      const size = pngSize(buf);
+      if (size.width !== px || size.height !== px) wrong.push(`the ${px} px icon is ${size.width}x${size.height}`);
+    }
+    for (const href of installed.links)
+      if (!(await fetch(href)).ok) wrong.push('a linked icon is missing: ' + href);
+    if (!installed.links.length) wrong.push('the page links no icon');
+    if (installed.cache.length !== 1) wrong.push(`${installed.cache.length} caches of the game: ${installed.cache.join(', ')}`);
+    // Offline: the server is gone; a reload with options plays from the service worker's cache.
+    await own.stop();
+    stopped = true;
+    let offline = 'played';
+    try {
+      await page.goto(`${own.base}/?events&stage=0&autoplay`);
+      await waitForEvent(page, 'pass_received', 60000);
+    } catch (e) {
+      offline = 'did not play: ' + e.message.split('\n')[0];
+    }
+    console.log(`  cache ${installed.cache.join(', ')}; icons ${installed.links.length} linked; offline ${offline}`);
+    if (offline !== 'played') wrong.push('offline the game ' + offline);
+    if (wrong.length) throw new Error(wrong.join('; '));
+  } finally {
+    await context.close();
+    if (!stopped) await own.stop();
+  }
+});
+
 const server = await serve(webDir);
-const base = `http://127.0.0.1:${server.address().port}`;
+const base = server.base;
 const browser = await puppeteer.launch({
   executablePath: CHROMIUM,
   headless: true,
-  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-dev-shm-usage'],
+  // Sound starts only after a user gesture, as on a phone.
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-dev-shm-usage',
+         '--autoplay-policy=user-gesture-required'],
 });
+const only = process.env.STRIKE_WEB_ONLY ? new RegExp(process.env.STRIKE_WEB_ONLY) : null;
 let passed = 0, failed = 0;
+const began = Date.now();
 for (const c of cases) {
+  if (only && !only.test(c.name)) continue;
   const start = Date.now();
   try {
     await c.fn({ browser, base });
@@ -281,6 +606,6 @@ for (const c of cases) {
   }
 }
 await browser.close();
-server.close();
-console.log(`${passed} passed, ${failed} failed`);
+await server.stop();
+console.log(`${passed} passed, ${failed} failed in ${((Date.now() - began) / 1000).toFixed(0)} s`);
 process.exit(failed ? 1 : 0);
