@@ -100,6 +100,15 @@ async function waitForEvent(page, kind, timeoutMs, extra = '') {
   return page.evaluate(find, kind, extra);
 }
 
+/// Waits for `promise`; a timeout becomes an error that says what never happened.
+async function expect(what, promise) {
+  try {
+    return await promise;
+  } catch (e) {
+    throw new Error(what + (/exceeded|timeout/i.test(e.message) ? '' : ': ' + e.message.split('\n')[0]));
+  }
+}
+
 /// A finger drag through the browser's touch events, CSS pixels, one move per animation frame.
 async function touchDrag(page, from, to, steps) {
   const cdp = await page.createCDPSession();
@@ -142,12 +151,12 @@ async function firstReceiver(page, timeoutMs = 30000) {
 
 /// The first frame is on screen (the page's own "strikeready").
 async function waitForReady(page, timeoutMs = 60000) {
-  await page.waitForFunction(() => window.strikeReady === true, { timeout: timeoutMs, polling: 100 });
+  await expect('the game showed no first frame', page.waitForFunction(() => window.strikeReady === true, { timeout: timeoutMs, polling: 100 }));
 }
 
 /// The stage is set up and a press takes aim (the game's "aim_ready" for the kicker).
 async function waitForTurn(page, player = 'A1') {
-  await waitForEvent(page, 'aim_ready', 60000, `"player":"${player}"`);
+  await expect(`${player} never became ready to aim`, waitForEvent(page, 'aim_ready', 60000, `"player":"${player}"`));
 }
 
 const cases = [];
@@ -201,7 +210,7 @@ test('a save survives a reload', async ({ browser, base }) => {
   // fresh IV each time), the reload must find that same file and read it, not write another.
   const context = await browser.createBrowserContext();
   const page = await openGame(context, base, 'events&stage=0');
-  await page.waitForFunction(() => (window.strikeSaves || 0) > 0, { timeout: 60000 });
+  await expect('the first run never stored its save', page.waitForFunction(() => (window.strikeSaves || 0) > 0, { timeout: 60000 }));
   const file = '/persist/strikeline/where.bytes';
   const before = await page.evaluate((f) => Array.from(Module.FS.readFile(f)), file);
   await page.reload();
@@ -363,7 +372,7 @@ async function vibrationsToGoal(context, base) {
     window.strikeVibrations = [];
     navigator.vibrate = (pattern) => { window.strikeVibrations.push({ pattern, seen: window.strikeEvents ? window.strikeEvents.length : 0 }); return true; };
   });
-  const goal = await waitForEvent(page, 'goal', 120000);
+  const goal = await expect('the autoplayer scored no goal', waitForEvent(page, 'goal', 120000));
   const got = await page.evaluate(() => ({ calls: window.strikeVibrations, events: window.strikeEvents }));
   await page.close();
   return { ...got, goalIndex: got.events.indexOf(got.events.find((e) => e.event === 'goal' && e.frame === goal.frame)) };
@@ -445,7 +454,7 @@ function goldRing(img) {
 /// it, then the reveal's half second).
 async function stageMap(context, base, name) {
   const page = await openGame(context, base, 'events&scene=StageSelect');
-  const opened = await waitForEvent(page, 'analytics', 60000, 'stage_select_opened');
+  const opened = await expect('the stage map did not open', waitForEvent(page, 'analytics', 60000, 'stage_select_opened'));
   await page.evaluate(() => new Promise((r) => setTimeout(r, 800)));
   const png = await page.screenshot({ path: path.join(shotDir, name) });
   await page.close();
@@ -468,8 +477,8 @@ test('stage 1 cleared by touch shows its stars and stage 2 open after a reload',
   if (pass !== 'A2') throw new Error(`the first pass of stage 1 reached ${pass}, not A2`);
   await waitForTurn(page, 'A2');
   await touchDrag(page, [PHONE.width * 0.5, PHONE.height * 0.7], [PHONE.width * 0.575, PHONE.height * 0.4], 6);
-  const cleared = await waitForEvent(page, 'stage_cleared', 30000);
-  await page.waitForFunction(() => (window.strikeSaves || 0) > 0, { timeout: 30000 });
+  const cleared = await expect('the shot did not clear stage 1', waitForEvent(page, 'stage_cleared', 30000));
+  await expect('the cleared stage was never stored', page.waitForFunction(() => (window.strikeSaves || 0) > 0, { timeout: 30000 }));
   const bytes = await page.evaluate(() => Array.from(Module.FS.readFile('/persist/strikeline/where.bytes')));
   await page.close();
   const saved = path.join(shotDir, 'cleared-save.bytes');
