@@ -70,8 +70,14 @@ size_t DesktopAnalytics::FormatLine(bool finished, bool levelComplete, double sc
         Append("null", out, cap, n);
     } else {
         const size_t start = n;
+#if defined(__EMSCRIPTEN__)
+        // The browser's standard library has no floating-point to_chars: the JSON library's own
+        // shortest round-trip form (what dump writes) instead. It needs room for its longest form.
+        if (cap - n > 32) n = static_cast<size_t>(nlohmann::detail::to_chars(out + n, out + cap, score) - out);
+#else
         const std::to_chars_result r = std::to_chars(out + n, out + cap, score);
         if (r.ec == std::errc()) n = static_cast<size_t>(r.ptr - out);
+#endif
         if (std::string_view(out + start, n - start).find_first_of(".e") == std::string_view::npos) Append(".0", out, cap, n);
     }
     Append("}\n", out, cap, n);
