@@ -1,10 +1,8 @@
 // Match: what the characters need from the attempt that the flow above them runs: the ball's view
-// of it (MatchState) and, on top, the aim line, the play and input switches, the taking of the
-// ball, and the outcome that the turn plays once it has ended. The game manager implements it and
-// registers it for its lifetime (MatchState::Current() then gives the same object).
+// of it (MatchState) and, on top, the aim line, the play and input switches and the taking of the
+// ball. The game manager implements it and registers it for its lifetime (MatchState::Current()
+// then gives the same object).
 #pragma once
-
-#include <string>
 
 #include "game/ball/PlayContext.h"
 
@@ -31,11 +29,6 @@ public:
     virtual void GameStart() = 0;
     /// Slow motion on or off while the player aims.
     virtual void SetEnableSlowMotion(bool isEnable) = 0;
-
-    /// Plays the won attempt: called by the turn once it has ended after a goal report.
-    virtual void PlayGoal() = 0;
-    /// Plays the lost attempt: called by the turn once it has ended after a loss report.
-    virtual void PlayGameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper) = 0;
 
     /// The registered match, or nullptr.
     static Match* Current();

@@ -144,61 +144,30 @@ engine::FrameTask TurnController::Co_Wait() {
 // ---- Reports ----
 
 void TurnController::ReportReceive(Player* player) {
-    if (player) Submit(ReportKind::Receive, player);
-}
-
-void TurnController::ReportGoal() { Submit(ReportKind::Goal, nullptr); }
-
-void TurnController::ReportLoss(LossCause cause, const std::string& takerName, bool takerIsKeeper) {
-    Submit(ReportKind::Loss, nullptr, cause, takerName, takerIsKeeper);
-}
-
-void TurnController::Submit(ReportKind kind, Player* receiver, LossCause cause, const std::string& takerName, bool takerIsKeeper) {
-    if (kind != ReportKind::Receive) {
-        if (m_decided) return;  // the first of a goal or a loss decides the attempt
-        m_decided = true;
-    }
+    if (!player) return;
     if (m_pendingCount == MAX_PENDING) {
-        engine::Log::Error("TurnController: too many reports in one step; this one is dropped");
+        engine::Log::Error("TurnController: too many receives in one step; this one is dropped");
         return;
     }
-    m_pending[m_pendingCount].kind = kind;
-    m_pending[m_pendingCount].receiver = receiver;
-    m_pending[m_pendingCount].cause = cause;
-    m_pending[m_pendingCount].takerName = takerName;
-    m_pending[m_pendingCount].takerIsKeeper = takerIsKeeper;
+    m_pending[m_pendingCount] = player;
     if (++m_pendingCount == 1) engine::TaskScheduler::Current().CallAfterStep(&TurnController::ApplyPending, this);
 }
 
 void TurnController::ApplyPending(void* self) {
     auto* turn = static_cast<TurnController*>(self);
-    // Applying may start tasks whose first step reports again; those reports join this loop.
+    // Applying starts tasks whose first step may report again; those reports join this loop.
     for (std::size_t i = 0; i < turn->m_pendingCount; ++i) {
-        const Report report = turn->m_pending[i];
-        turn->m_pending[i].receiver.Reset();
-        turn->Apply(report);
+        Player* player = turn->m_pending[i].get();
+        turn->m_pending[i].Reset();
+        // A receive after the attempt was decided starts no new turn.
+        if (!turn->m_ended && player) turn->ApplyReceive(player);
     }
     turn->m_pendingCount = 0;
 }
 
-void TurnController::Apply(const Report& report) {
-    Match* gm = Match::Current();
-    switch (report.kind) {
-        case ReportKind::Receive:
-            // A receive after the attempt was decided starts no new turn.
-            if (!m_ended && report.receiver) ApplyReceive(report.receiver.get());
-            break;
-        case ReportKind::Goal:
-            m_ended = true;
-            EndAction();
-            if (gm) gm->PlayGoal();
-            break;
-        case ReportKind::Loss:
-            m_ended = true;
-            EndAction();
-            if (gm) gm->PlayGameOver(report.cause, report.takerName, report.takerIsKeeper);
-            break;
-    }
+void TurnController::End() {
+    m_ended = true;
+    EndAction();
 }
 
 void TurnController::ApplyReceive(Player* player) {

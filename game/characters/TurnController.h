@@ -1,25 +1,23 @@
 // TurnController: the one owner of the attackers' turn. A turn is three tasks, one at a time, run
 // on the player manager: Idle (wait for a press, aim while the finger is down, kick on release),
 // Shoot (kick animation, the runners start, the camera moves, the ball flies) and Wait (once the
-// ball can be searched, idle team-mates go after it). A turn ends in one of three ways, reported
-// here by the characters and the ball: a team-mate receives (a new turn starts for him), a goal,
-// or a loss.
+// ball can be searched, idle team-mates go after it). A turn ends when a team-mate receives (a
+// new turn starts for him, reported here) or when the match decides the attempt (a goal or a
+// loss; the match ends the turn with End() before it plays the outcome).
 //
-// Reports made while a task step runs (a running task's code is on the call stack) are applied
-// once that outermost step has returned, still in the same frame and before any other task
-// resumes; reports made outside any task step are applied at once. So the turn's tasks and the
-// characters' runs are never stopped while their own code runs, and every report is applied
-// exactly once, in the order made. Of the goal and loss reports only the first counts.
+// Receives reported while a task step runs (a running task's code is on the call stack) are
+// applied once that outermost step has returned, still in the same frame and before any other
+// task resumes; receives reported outside any task step are applied at once. So the turn's tasks
+// and the characters' runs are never stopped while their own code runs, and every receive is
+// applied exactly once, in the order made.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <string>
 
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "game/ball/LossCause.h"
 
 class CharacterBase;
 class Player;
@@ -42,11 +40,9 @@ public:
 
     /// player has taken the ball: he becomes the active attacker and a new turn starts.
     void ReportReceive(Player* player);
-    /// The ball crossed the goal line: the attempt is won.
-    void ReportGoal();
-    /// The attempt is lost, for this reason; takerName names the defender who took the ball
-    /// ("" otherwise), takerIsKeeper tells whether he is the keeper.
-    void ReportLoss(LossCause cause = LossCause::Unspecified, const std::string& takerName = {}, bool takerIsKeeper = false);
+    /// The attempt is decided: the turn's tasks and every attacker's actions stop, and no later
+    /// receive starts a turn. Called by the match outside any task step.
+    void End();
 
     /// Stops the turn's tasks and every attacker's actions (at once).
     void EndAction();
@@ -54,20 +50,9 @@ public:
     void CancelAim();
 
 private:
-    enum class ReportKind { Receive, Goal, Loss };
-    struct Report {
-        ReportKind kind = ReportKind::Receive;
-        engine::Ref<Player> receiver;
-        LossCause cause = LossCause::Unspecified;
-        std::string takerName;
-        bool takerIsKeeper = false;
-    };
-    static constexpr std::size_t MAX_PENDING = 8;  // reports of one step; a real step makes one or two
+    static constexpr std::size_t MAX_PENDING = 8;  // receives of one step; a real step makes one
 
-    void Submit(ReportKind kind, Player* receiver, LossCause cause = LossCause::Unspecified,
-                const std::string& takerName = {}, bool takerIsKeeper = false);
     static void ApplyPending(void* self);
-    void Apply(const Report& report);
     void ApplyReceive(Player* player);
 
     engine::FrameTask Co_Idle();
@@ -78,8 +63,7 @@ private:
     engine::TaskHandle m_idle;
     engine::TaskHandle m_shoot;
     engine::TaskHandle m_wait;
-    std::array<Report, MAX_PENDING> m_pending;
+    std::array<engine::Ref<Player>, MAX_PENDING> m_pending;
     std::size_t m_pendingCount = 0;
-    bool m_decided = false;  // a goal or a loss was reported
-    bool m_ended = false;    // a goal or a loss was applied: no new turn starts
+    bool m_ended = false;  // the attempt was decided: no new turn starts
 };

@@ -2,6 +2,7 @@
 #include "game/flow/GameManager.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -158,19 +159,27 @@ bool GameManager::ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) {
 void GameManager::BallMetDefender(BallHolder* defender) { ReceiveBall(dynamic_cast<CharacterBase*>(defender), true); }
 
 void GameManager::GameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper) {
-    if (PlayerManager* pm = PlayerManager::instance()) pm->turn().ReportLoss(cause, takerName, takerIsKeeper);
-    else PlayGameOver(cause, takerName, takerIsKeeper);
+    Decide({false, cause, takerName, takerIsKeeper});
 }
 
-void GameManager::Goal() {
-    if (PlayerManager* pm = PlayerManager::instance()) pm->turn().ReportGoal();
-    else PlayGoal();
+void GameManager::Goal() { Decide({true}); }
+
+void GameManager::Decide(Outcome outcome) {
+    if (isAttemptDecided()) return;  // the first of Goal or GameOver decides; nothing counts after leaving
+    m_isDecided = true;
+    m_outcome = std::move(outcome);
+    engine::TaskScheduler::Current().CallAfterStep(&GameManager::PlayDecided, this);
 }
 
-void GameManager::PlayGameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper) {
-    // The first of Goal or GameOver decides the attempt; a later call of either does nothing.
-    if (isAttemptDecided()) return;
-    m_lossCause = cause;
+void GameManager::PlayDecided(void* self) {
+    auto* gm = static_cast<GameManager*>(self);
+    if (PlayerManager* pm = PlayerManager::instance()) pm->turn().End();
+    if (gm->m_outcome.goal) gm->PlayGoal();
+    else gm->PlayGameOver(gm->m_outcome);
+}
+
+void GameManager::PlayGameOver(const Outcome& outcome) {
+    m_lossCause = outcome.cause;
     m_isEnableHitStop = false;
     m_isGameStart = false;
     m_isGameOver = true;
@@ -182,7 +191,7 @@ void GameManager::PlayGameOver(LossCause cause, const std::string& takerName, bo
     bool defenderHasBall = receiver && receiver->type() == CharaType::Enemy;
     if (!defenderHasBall)
         if (CameraControl* cam = CameraControl::instance()) cam->EndAction();
-    if (LossScreen* screen = m_gameOver.get()) screen->GameOver(cause, takerName, takerIsKeeper);
+    if (LossScreen* screen = m_gameOver.get()) screen->GameOver(outcome.cause, outcome.takerName, outcome.takerIsKeeper);
     double score = ball ? ball->shootLevel() : 0;
     std::string level = LevelNumberText();
     if (engine::EventLog::enabled()) engine::EventLog::Emit("game_over", {{"level", level}, {"score", score}});
@@ -190,7 +199,6 @@ void GameManager::PlayGameOver(LossCause cause, const std::string& takerName, bo
 }
 
 void GameManager::PlayGoal() {
-    if (isAttemptDecided()) return;
     m_isGameStart = false;
     m_isGoal = true;
     GameCues::Emit(GameCues::GameCue::Goal);

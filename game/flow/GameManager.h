@@ -6,12 +6,15 @@
 // the input-mode flags and test switches, and it is the one place where a character takes the ball.
 //
 // An attempt ends once: the first of Goal() or GameOver() decides it and any later call of either
-// does nothing (no screen, no report, no time-scale change). With attackers on the pitch both are
-// reports to the turn's owner (TurnController), which ends the turn and then plays the outcome here.
+// does nothing (no screen, no report, no time-scale change). The decided outcome is played once no
+// task step runs (at once outside any, else right after the running one, in the same frame), the
+// attackers' turn ended first, so that no task is stopped while its own code runs.
 //
 // The ball and the characters below reach it only as the registered Match (their view of the
 // attempt); flow code and tools use instance().
 #pragma once
+
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/FrameTask.h"
@@ -78,13 +81,13 @@ public:
     bool ReceiveBall(CharacterBase* chara, bool isIgnoreDistance) override;
     /// The ball's sweep met a defender: ReceiveBall(defender, true).
     void BallMetDefender(BallHolder* defender) override;
-    /// The attempt is lost (applied after the running step when a turn is under way); the cause
-    /// and the defender who took the ball are shown on the game-over screen.
+    /// The attempt is lost (played after the running task step, if any); the cause and the
+    /// defender who took the ball are shown on the game-over screen.
     void GameOver(LossCause cause = LossCause::Unspecified, const std::string& takerName = {},
                   bool takerIsKeeper = false) override;
     /// Why the attempt was lost (Unspecified until a game over was played).
     LossCause lossCause() const { return m_lossCause; }
-    /// The attempt is won (applied after the running step when a turn is under way).
+    /// The attempt is won (played after the running task step, if any).
     void Goal() override;
     void Retry();
     void Next();
@@ -113,18 +116,28 @@ public:
     static void Reflect(engine::TypeBuilder<GameManager>& t);
 
 private:
-    // The outcome, played once the turn has ended; reached only through the Match interface.
-    void PlayGameOver(LossCause cause, const std::string& takerName, bool takerIsKeeper) override;
-    void PlayGoal() override;
+    struct Outcome {
+        bool goal = false;
+        LossCause cause = LossCause::Unspecified;
+        std::string takerName;
+        bool takerIsKeeper = false;
+    };
+    /// Records the first outcome and has it played once no task step runs; later ones do nothing.
+    void Decide(Outcome outcome);
+    static void PlayDecided(void* self);
+    void PlayGameOver(const Outcome& outcome);
+    void PlayGoal();
     void ApplyTimeScale();
-    /// True once Goal or GameOver decided the attempt.
-    bool isAttemptDecided() const { return m_isGoal || m_isGameOver || m_isAbandoned; }
+    /// True once Goal or GameOver decided the attempt, or the player left it.
+    bool isAttemptDecided() const { return m_isDecided || m_isAbandoned; }
 
     bool m_isPlayingGame = false;
     bool m_isGameStart = false;
     bool m_isGameOver = false;
     bool m_isGoal = false;
     bool m_isAbandoned = false;
+    bool m_isDecided = false;  // Goal or GameOver came: the outcome is played or about to be
+    Outcome m_outcome;
     LossCause m_lossCause = LossCause::Unspecified;
     bool m_isEnableSlowMotion = false;
     bool m_isEnableHitStop = false;
