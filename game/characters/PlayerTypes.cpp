@@ -1,6 +1,7 @@
 #include "game/characters/PlayerTypes.h"
 
 #include "engine/scene/TypeRegistry.h"
+#include "game/characters/BlobShadows.h"
 #include "game/characters/CharacterBaseFields.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/EnemyManager.h"
@@ -16,6 +17,7 @@
 
 void RegisterPlayerTypes() {
     auto& registry = engine::TypeRegistry::Instance();
+    registry.Register<BlobShadows>("BlobShadows");
     registry.Register<Player>("Player");
     registry.Register<PlayerManager>("PlayerManager");
     registry.Register<Enemy>("Enemy");
