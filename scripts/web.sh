@@ -84,6 +84,10 @@ sys.exit("web.sh: no apt source installs the release " + (codename or "(unknown)
 PY
 }
 
+# Exit code 3: the browser's tools or the libraries' sources cannot be had on this machine (the
+# test command then leaves the browser out and says so); any other failure is a real one.
+cannot_install() { echo "web.sh: $1" >&2; exit 3; }
+
 install_tools() {
   local missing=()
   for p in emscripten chromium fonttools dpkg-dev nodejs npm brotli imagemagick; do
@@ -97,16 +101,19 @@ install_tools() {
   fi
   if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qsr '^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
     echo "web.sh: adding the source packages of this machine's Debian mirror to apt"
-    derive_source_entry | $SUDO tee /etc/apt/sources.list.d/strikeline-src.sources >/dev/null
+    local entry
+    entry="$(derive_source_entry)" || cannot_install "no apt source to take the libraries' sources from"
+    printf '%s\n' "$entry" | $SUDO tee /etc/apt/sources.list.d/strikeline-src.sources >/dev/null
     missing+=("")  # forces the apt-get update below
   fi
   if [ ${#missing[@]} -gt 0 ]; then
-    $SUDO apt-get update -qq
+    $SUDO apt-get update -qq || cannot_install "apt-get update failed"
     local real=()
     for p in "${missing[@]}"; do [ -n "$p" ] && real+=("$p"); done
     if [ ${#real[@]} -gt 0 ]; then
       echo "web.sh: installing ${real[*]}"
-      DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${real[@]}" >/dev/null
+      DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${real[@]}" >/dev/null ||
+        cannot_install "could not install ${real[*]}"
     fi
   fi
 }
@@ -120,7 +127,7 @@ fetch_source() {
     (cd "$SRC" && apt-get source -qq "$pkg" >/dev/null 2>&1)
     dir="$(find "$SRC" -maxdepth 1 -type d -name "${pkg#lib}-[0-9]*" -o -maxdepth 1 -type d -name "${pkg}-[0-9]*" | head -n1)"
   fi
-  [ -n "$dir" ] || { echo "web.sh: no source for $pkg" >&2; exit 1; }
+  [ -n "$dir" ] || cannot_install "no source package for $pkg"
   echo "$dir"
 }
 
@@ -141,18 +148,25 @@ cmake_lib() {
 
 build_libraries() {
   mkdir -p "$DEPS/logs" "$PREFIX/include" "$PREFIX/lib"
-  cmake_lib sdl2 "$(fetch_source libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-  cmake_lib bullet "$(fetch_source bullet)" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET2_DEMOS=OFF \
+  # Each source is unpacked before its build, so a source that cannot be had stops the script here.
+  local sdl2 bullet freetype mixer mbedtls
+  sdl2="$(fetch_source libsdl2)"
+  bullet="$(fetch_source bullet)"
+  freetype="$(fetch_source freetype)"
+  mixer="$(fetch_source libsdl2-mixer)"
+  mbedtls="$(fetch_source mbedtls)"
+  cmake_lib sdl2 "$sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  cmake_lib bullet "$bullet" -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET2_DEMOS=OFF \
     -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF \
     -DBUILD_PYBULLET=OFF -DINSTALL_LIBS=ON -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
-  cmake_lib freetype "$(fetch_source freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  cmake_lib freetype "$freetype" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   # WAVE only (every sound of the game is a .wav): no decoder libraries to build or download.
-  cmake_lib sdl2-mixer "$(fetch_source libsdl2-mixer)" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
+  cmake_lib sdl2-mixer "$mixer" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
     -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_CMD=OFF \
     -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
     -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVE=ON
-  cmake_lib mbedtls "$(fetch_source mbedtls)" -DENABLE_PROGRAMS=OFF -DENABLE_TESTING=OFF \
+  cmake_lib mbedtls "$mbedtls" -DENABLE_PROGRAMS=OFF -DENABLE_TESTING=OFF \
     -DUSE_SHARED_MBEDTLS_LIBRARY=OFF -DUSE_STATIC_MBEDTLS_LIBRARY=ON
   # Dear ImGui has no build of its own: its four core files make the library.
   if [ ! -f "$DEPS/stamps/imgui" ]; then
