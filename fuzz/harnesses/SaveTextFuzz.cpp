@@ -1,5 +1,6 @@
 // The decrypted text of a save file: whatever entries a text gives survive being written as a
-// save file and read back, byte for byte.
+// save file and read back, byte for byte; a file whose text the store's check refuses (a line that
+// is no entry, a repeated key, no final line feed) is refused as damaged, never loaded.
 #include "engine/scene/ProjectSettings.h"
 #include "fuzz/FuzzSupport.h"
 #include "util/SaveCrypto.h"
@@ -49,6 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFile(path, file);
     KestrelLib::SaveEntries loaded;
     const auto result = SaveFile::Read(path, g_key, loaded);
+    // The reader drops NUL bytes at either end of the decrypted text (padding), then checks it.
+    std::string_view stored = text;
+    while (!stored.empty() && stored.front() == '\0') stored.remove_prefix(1);
+    while (!stored.empty() && stored.back() == '\0') stored.remove_suffix(1);
+    if (const std::string fault = SaveFile::CheckPlaintext(stored); !fault.empty()) {
+        Require(!result.ok(), "a text the store's check refuses is not loaded", fault);
+        return 0;
+    }
     Require(result.ok(), "a UTF-8 text in a well-formed file loads", result.detail);
     std::string error;
     Require(SaveFile::Write(path, g_key, loaded, error), "loaded entries can be written", error);
