@@ -341,10 +341,15 @@ TEST(SaveFileWriters, TwoThreadsSavingAtOnceBothSucceedAndLeaveAWholeFile) {
     std::atomic<int> failures{0};
     std::string lastError;
     std::mutex errorMutex;
+    // A writer that finds the lock held past its bounded wait tries again, as the game does; on a
+    // loaded machine one write (with its flushes to disk) can outlast the other's wait.
     auto writer = [&](const std::string& name) {
         for (int i = 0; i < 40; ++i) {
             std::string error;
-            if (!SaveFile::Write(path, TEST_KEY, {{"DVK", "2020/09/07"}, {"writer", name}}, error)) {
+            bool written = false;
+            for (int attempt = 0; attempt < 20 && !written; ++attempt)
+                written = SaveFile::Write(path, TEST_KEY, {{"DVK", "2020/09/07"}, {"writer", name}}, error);
+            if (!written) {
                 ++failures;
                 std::lock_guard<std::mutex> guard(errorMutex);
                 lastError = error;
