@@ -65,6 +65,8 @@ void GameClearControl::JudgeClear() {
     const StarRule::Verdict verdict = StarRule::Judge(attackers, reached, level, maxLevel);
     m_stars = verdict.stars;
     m_everyoneTouched = verdict.everyoneTouched;
+    m_teamMatesReached = reached;
+    m_teamMates = attackers - 1;
     m_fullyCharged = verdict.fullyCharged;
 }
 
@@ -119,12 +121,18 @@ void GameClearControl::ShowResults() {
     }
     m_starsShown = 0;
     m_revealClock = 0.0f;
-    auto criterion = [&](const char* name, const char* key, const char* fallback, bool met, float y) {
-        std::string text = Tr(met ? "RULE_MET" : "RULE_UNMET") + " " + Tr(key, fallback);
-        ShellUi::AddLabel(panel, name, text, 28, {560, 40}, {0, y}, met ? ShellUi::TEXT : ShellUi::TEXT_DIM);
+    // The three star rules, met or not; a missed one says why.
+    auto criterion = [&](const char* name, const std::string& rule, bool met, float y) {
+        ShellUi::AddLabel(panel, name, Tr(met ? "RULE_MET" : "RULE_UNMET") + " " + rule, 24, {580, 32}, {0, y}, met ? ShellUi::TEXT : ShellUi::TEXT_DIM);
     };
-    criterion("EveryoneTouched", "STAR_EVERYONE", "Every team-mate touched the ball", m_everyoneTouched, 80);
-    criterion("FullCharge", "STAR_CHARGE", "The shot went in fully charged", m_everyoneTouched && m_fullyCharged, 42);
+    criterion("Goal", Tr("STAR_GOAL"), true, 92);
+    criterion("EveryoneTouched",
+              m_everyoneTouched ? Tr("STAR_EVERYONE") : ShellUi::TrFormat("STAR_EVERYONE_MISSED", {std::to_string(m_teamMatesReached), std::to_string(m_teamMates)}),
+              m_everyoneTouched, 62);
+    // Every receive adds a level and only a knock-away takes one, so after a pass to everyone a
+    // shot short of the full charge spent it on defenders.
+    const bool fullCharge = m_everyoneTouched && m_fullyCharged;
+    criterion("FullCharge", fullCharge ? Tr("STAR_CHARGE") : Tr(m_everyoneTouched ? "STAR_CHARGE_SPENT" : "STAR_CHARGE_NEEDS_EVERYONE"), fullCharge, 32);
 
     // "Next" covers the middle of the screen, where a quick tap lands.
     m_next = ShellButton::Add(panel, "Next", Tr("NEXT", "Next"), {480, 130}, {0, -50}, ShellUi::BUTTON, 54);

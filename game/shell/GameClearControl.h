@@ -71,6 +71,8 @@ private:
     bool m_newBest = false;
     bool m_everyoneTouched = false;
     bool m_fullyCharged = false;
+    int m_teamMatesReached = 0;
+    int m_teamMates = 0;
     engine::SceneObject* m_results = nullptr;
     engine::SceneObject* m_ending = nullptr;
     std::array<engine::Text*, 3> m_starLabels{};

@@ -1,6 +1,7 @@
 // The clear screen on the shipped stage 0 (two attackers: one team-mate to reach, one level of
-// charge for a full shot): the stars of the clear, each star rule shown as met or not, "New best"
-// only when the clear beats an earlier one, and the best stars kept.
+// charge for a full shot): the stars of the clear, each of the three star rules shown as met or not
+// (a missed one saying why), "New best" only when the clear beats an earlier one, and the best
+// stars kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,15 @@ struct Clear {
     bool chargeRule;    ///< "fully charged" shown as met
     bool newBest;       ///< "New best" shown
 };
+
+// The line each rule shows: its own text when met; when missed, why (the charge rule tells a shot
+// that spent its charge on defenders from one that could not be fully charged without every pass).
+std::string EveryoneLine(const Clear& c) {
+    return c.everyoneRule ? ShellUi::Tr("STAR_EVERYONE") : ShellUi::TrFormat("STAR_EVERYONE_MISSED", {c.reached ? "1" : "0", "1"});
+}
+std::string ChargeLine(const Clear& c) {
+    return ShellUi::Tr(c.chargeRule ? "STAR_CHARGE" : c.everyoneRule ? "STAR_CHARGE_SPENT" : "STAR_CHARGE_NEEDS_EVERYONE");
+}
 
 /// Whether the results show the line of a star rule, and whether it is marked met (a tick).
 struct RuleLine {
@@ -70,9 +80,11 @@ TEST_P(ClearScreen, ShowsTheStarsTheRulesMetAndNewBestOnlyWhenBeaten) {
     const auto shown = [&](const std::string& s) { return std::count(texts.begin(), texts.end(), s); };
     EXPECT_EQ(shown("\u2605"), c.stars) << "gold stars";
     EXPECT_EQ(shown("\u2606"), GameProgress::MAX_STARS - c.stars) << "empty stars";
-    const RuleLine everyone = FindRule(texts, ShellUi::Tr("STAR_EVERYONE"));
-    const RuleLine charge = FindRule(texts, ShellUi::Tr("STAR_CHARGE"));
-    ASSERT_TRUE(everyone.shown && charge.shown) << "both star rules are listed";
+    const RuleLine goal = FindRule(texts, ShellUi::Tr("STAR_GOAL"));
+    const RuleLine everyone = FindRule(texts, EveryoneLine(c));
+    const RuleLine charge = FindRule(texts, ChargeLine(c));
+    ASSERT_TRUE(goal.shown && everyone.shown && charge.shown) << "the three star rules are listed, a missed one with its reason";
+    EXPECT_TRUE(goal.met);
     EXPECT_EQ(everyone.met, c.everyoneRule);
     EXPECT_EQ(charge.met, c.chargeRule);
     const std::string newBest = ShellUi::Tr("NEW_BEST");
