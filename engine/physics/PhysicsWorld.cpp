@@ -568,12 +568,19 @@ void PhysicsWorld::Resolve(bool reattach) {
     // Parents are written back before their children.
     std::sort(m_dynamicOrder.begin(), m_dynamicOrder.end(),
               [](const Rigidbody* a, const Rigidbody* b) { return a->m_depth < b->m_depth; });
+    // 4. What the frames watch until the next resolve.
+    m_watchedColliders.clear();
+    for (Collider* c : m_colliders)
+        if (c->m_inWorld || c->m_inCompound || (c->m_active && !c->m_shape)) m_watchedColliders.push_back(c);
+    m_watchedBodies.clear();
+    for (Rigidbody* rb : m_bodies)
+        if (!rb->m_isKinematic) m_watchedBodies.push_back(rb);  // every body in the world among them
 }
 
 // ---- Keeping transforms in step ----
 
 void PhysicsWorld::SyncFollowers() {
-    for (Collider* c : m_colliders) {
+    for (Collider* c : m_watchedColliders) {
         if (!c->m_inWorld) continue;
         const Matrix4x4& now = c->transform()->localToWorldMatrix();
         if (SameMatrix(now, c->m_syncedMatrix)) continue;
@@ -616,16 +623,17 @@ void PhysicsWorld::SyncTransforms() {
     // Objects switched on or off or moved to another parent change which body moves a collider.
     if (m_engine.hierarchyVersion() != m_resolvedHierarchy) m_dirty = true;
     // Settings written straight into the fields take effect too: shapes, trigger flags, masses and
-    // kinematic switches are compared with what was built (a cheap pass, no Bullet work).
+    // kinematic switches of what the world holds are compared with what was built (no Bullet work;
+    // a collider or body it leaves out changes only through a call that marks it dirty).
     if (!m_dirty)
-        for (const Collider* c : m_colliders)
+        for (const Collider* c : m_watchedColliders)
             if (((c->m_inWorld || c->m_inCompound || (c->m_active && !c->m_shape)) && ShapeSettingsChanged(c)) ||
                 (c->m_inWorld && c->m_addedTrigger != c->m_isTrigger)) {
                 m_dirty = true;
                 break;
             }
     if (!m_dirty)
-        for (const Rigidbody* rb : m_bodies)
+        for (const Rigidbody* rb : m_watchedBodies)
             if (rb->m_inWorld ? (rb->m_isKinematic || rb->m_builtMass != rb->m_mass)
                               : (!rb->m_isKinematic && rb->sceneObject() && rb->sceneObject()->activeInHierarchy())) {
                 m_dirty = true;

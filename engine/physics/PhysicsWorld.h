@@ -150,6 +150,12 @@ private:
     // in constant time and Compact() closes the gaps once, before the next use of the lists.
     std::vector<Collider*> m_colliders;
     std::vector<Rigidbody*> m_bodies;
+    // What each resolve leaves for the frames to watch: the colliders in the Bullet world (on their
+    // own or in a body) or active without a shape, and the dynamic bodies (in the world or not). The rest
+    // (ragdoll parts kept disabled and kinematic) change only through a call that marks the world
+    // dirty, so the frame's passes leave them alone. Valid while the world is not dirty.
+    std::vector<Collider*> m_watchedColliders;
+    std::vector<Rigidbody*> m_watchedBodies;
     bool m_haveGaps = false;
     bool m_bodyRemoved = false;
     uint64_t m_resolvedHierarchy = UINT64_MAX;  // the engine's hierarchy version at the last resolve  // a body left: every collider's attachment is found again

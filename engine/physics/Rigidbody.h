@@ -41,7 +41,7 @@ public:
     float m_drag = 0.0f;          ///< velocity decays as exp(-drag × t), t in seconds of game time
     float m_angularDrag = 0.05f;  ///< the same for angular velocity
     bool m_useGravity = true;
-    bool m_isKinematic = false;
+    bool m_isKinematic = false;   ///< once a kinematic body is in a world, make it dynamic with SetKinematic
 
     Rigidbody();
     ~Rigidbody() override;

@@ -51,6 +51,25 @@ TEST_F(BodyTest, FallsInFixedStepsOfGameTime) {
     EXPECT_EQ(m_world->stepCount(), 76);
 }
 
+// Settings written straight into the fields of a simulated body take effect at the next step:
+// a falling body made kinematic through its field stops, one whose mass is written keeps falling
+// (rebuilt with the new mass), while a body that never fell stays where it is.
+TEST_F(BodyTest, FieldsWrittenIntoASimulatedBodyTakeEffect) {
+    engine::Rigidbody* stopped = Ball({0, 10, 0});
+    engine::Rigidbody* heavier = Ball({5, 10, 0});
+    Step(10, DT);
+    ASSERT_TRUE(stopped->isSimulated());
+    stopped->m_isKinematic = true;
+    heavier->m_mass = 4.0f;
+    Step(1, DT);
+    EXPECT_FALSE(stopped->isSimulated());
+    const float y = stopped->transform()->position().y, heavierY = heavier->transform()->position().y;
+    Step(10, DT);
+    EXPECT_EQ(stopped->transform()->position().y, y);
+    EXPECT_LT(heavier->transform()->position().y, heavierY);
+    EXPECT_TRUE(heavier->isSimulated());
+}
+
 TEST_F(BodyTest, GravitySwitchAndWorldGravity) {
     engine::Rigidbody* floating = Ball({0, 10, 0});
     floating->SetUseGravity(false);
