@@ -32,6 +32,7 @@ Engine::Engine() : m_services(std::make_unique<EngineServices>(EngineServices::C
     m_guiHooks.reserve(64);
     m_pendingFirstFrame.reserve(1024);
     m_pendingSwap.reserve(1024);
+    m_waitingFirstFrame.reserve(1024);
     m_destroyedComponents.reserve(256);
     // A few task frames of every common size, so tasks first started during play reuse memory.
     FrameTask::ReserveFrames(TASK_FRAMES_PER_SIZE, TASK_FRAME_RESERVE_BYTES);
@@ -137,6 +138,7 @@ void Engine::RegisterComponent(Component* c, bool runCreate) {
 void Engine::RunCreate(Component* c) {
     if (c->m_created || c->m_destroyed) return;
     c->m_created = true;
+    NoteComponentWoken();
     c->OnCreate();
     if (!c->m_destroyed && c->m_enabled && c->m_object->activeInHierarchy() && !c->m_enableNotified) {
         c->m_enableNotified = true;
@@ -186,16 +188,24 @@ void Engine::Frame(float realInterval) {
         for (Subsystem* s : m_subsystems) s->StepPhysics(m_clock.frameTime());
     }
 
-    // 4: first-frame calls; components not yet active stay pending.
+    // 4: first-frame calls; components not yet active wait. The waiting ones (parts kept disabled,
+    // objects kept inactive) are looked at again only after something could have woken them: an
+    // object activated or moved, a component enabled or created.
     {
     PassScope pass(*this, "first frame");
     m_pendingSwap.clear();
-    std::swap(m_pendingSwap, m_pendingFirstFrame);
+    const uint64_t wakeStamp = m_hierarchyVersion + m_componentWakes;
+    if (wakeStamp != m_waitingCheckedAt) {
+        m_waitingCheckedAt = wakeStamp;
+        std::swap(m_pendingSwap, m_waitingFirstFrame);  // registered before the new ones: first
+    }
+    m_pendingSwap.insert(m_pendingSwap.end(), m_pendingFirstFrame.begin(), m_pendingFirstFrame.end());
+    m_pendingFirstFrame.clear();
     for (size_t i = 0; i < m_pendingSwap.size(); ++i) {
         Component* c = m_pendingSwap[i];
         if (c->m_destroyed) continue;
         if (!c->m_created || !c->m_enabled || !c->m_object->activeInHierarchy()) {
-            m_pendingFirstFrame.push_back(c);
+            m_waitingFirstFrame.push_back(c);
             continue;
         }
         c->m_started = true;
@@ -263,6 +273,8 @@ void Engine::FlushDestroyed() {
             list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
         m_pendingFirstFrame.erase(std::remove_if(m_pendingFirstFrame.begin(), m_pendingFirstFrame.end(), gone),
                                   m_pendingFirstFrame.end());
+        m_waitingFirstFrame.erase(std::remove_if(m_waitingFirstFrame.begin(), m_waitingFirstFrame.end(), gone),
+                                  m_waitingFirstFrame.end());
         for (Component* c : m_destroyedComponents) {
             SceneObject* owner = c->m_object;
             if (owner->m_destroyed) continue;  // freed with its object below

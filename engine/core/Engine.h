@@ -134,6 +134,8 @@ public:
     /// when this moved.
     uint64_t hierarchyVersion() const { return m_hierarchyVersion; }
     void NoteHierarchyChanged() { ++m_hierarchyVersion; }
+    /// A component was enabled or created: one waiting for its first frame may be due.
+    void NoteComponentWoken() { ++m_componentWakes; }
     void RootObjects(const Scene* scene, std::vector<SceneObject*>& out) const;
 
     // Called by SceneObject.
@@ -191,11 +193,14 @@ private:
     std::vector<Component*> m_updateHooks;
     std::vector<Component*> m_afterUpdateHooks;
     std::vector<Component*> m_guiHooks;
-    std::vector<Component*> m_pendingFirstFrame;
+    std::vector<Component*> m_pendingFirstFrame;  // registered since the last first-frame pass
+    std::vector<Component*> m_waitingFirstFrame;  // not yet active at a pass, in the order registered
     std::vector<Component*> m_pendingSwap;
     std::vector<Component*> m_destroyedComponents;
     uint64_t m_objectsCreated = 0;
     uint64_t m_hierarchyVersion = 0;
+    uint64_t m_componentWakes = 0;
+    uint64_t m_waitingCheckedAt = UINT64_MAX;  // hierarchy version + wakes when the waiting were last looked at
     bool m_anyDestroyed = false;
     bool m_quitRequested = false;
     bool m_insideFrame = false;

@@ -125,6 +125,7 @@ Transform* Component::transform() const { return m_object ? m_object->transform(
 void Component::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    if (enabled && m_object) m_object->engine().NoteComponentWoken();
     if (!m_created || m_destroyed || !m_object->activeInHierarchy()) return;
     if (enabled && !m_enableNotified) {
         m_enableNotified = true;

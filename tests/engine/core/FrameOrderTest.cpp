@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,35 @@ TEST_F(FrameOrderTest, ObjectCreatedInactiveRunsCreateOnActivation) {
     EXPECT_TRUE(g_calls.empty());
     parent->SetActive(true);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c.create", "c.enable"}));
+}
+
+// A component that is not yet active waits for its first frame through frames in which nothing
+// changes (the engine does not look at it again then), and gets it in the first frame after
+// whatever woke it: its own enabling, its object's activation, an ancestor's.
+TEST_F(FrameOrderTest, AWaitingComponentStartsInTheFrameAfterItIsWoken) {
+    enum class Wake { EnableComponent, ActivateObject, ActivateParent };
+    for (Wake wake : {Wake::EnableComponent, Wake::ActivateObject, Wake::ActivateParent}) {
+        SCOPED_TRACE(static_cast<int>(wake));
+        g_calls.clear();
+        SceneObject* parent = SceneObject::Create("P");
+        SceneObject* o = SceneObject::Create("O");
+        o->transform()->SetParent(parent->transform());
+        auto* rec = o->AddComponent<Recorder>();
+        if (wake == Wake::EnableComponent) rec->SetEnabled(false);
+        if (wake == Wake::ActivateObject) o->SetActive(false);
+        if (wake == Wake::ActivateParent) parent->SetActive(false);
+        Step(3);
+        EXPECT_TRUE(std::find(g_calls.begin(), g_calls.end(), "c.first") == g_calls.end());
+        if (wake == Wake::EnableComponent) rec->SetEnabled(true);
+        if (wake == Wake::ActivateObject) o->SetActive(true);
+        if (wake == Wake::ActivateParent) parent->SetActive(true);
+        g_calls.clear();
+        Step();
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "c.first"), 1);
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "c.update"), 1);
+        SceneObject::Destroy(parent);
+        Step();
+    }
 }
 
 TEST_F(FrameOrderTest, ClockScalesGameTimeAndCapsOnlyTheGameInterval) {
