@@ -7,11 +7,13 @@
 #include "game/ball/Ball.h"
 #include "game/ball/BallEffect.h"
 #include "game/ball/CameraControl.h"
+#include "game/ball/Crowd.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
 #include "game/ball/Nets.h"
 #include "game/ball/OutOfPlayWall.h"
 #include "game/ball/ShootLine.h"
+#include "game/ball/SkyDome.h"
 
 void RegisterBallTypes() {
     auto& registry = engine::TypeRegistry::Instance();
@@ -28,4 +30,6 @@ void RegisterBallTypes() {
     registry.Register<CameraControl>("CameraControl");
     registry.Register<ShootLine>("ShootLine");
     registry.Register<AimMarks>("AimMarks");
+    registry.Register<Crowd>("Crowd");
+    registry.Register<SkyDome>("SkyDome");
 }
