@@ -34,7 +34,10 @@ void CameraControl::OnCreate() {
     m_sceneryMask = engine::LayerMask::GetMask({"Wall", "Stand"});
 }
 
-void CameraControl::OnAfterUpdate() { KeepLensClear(); }
+void CameraControl::OnAfterUpdate() {
+    Follow();
+    KeepLensClear();
+}
 
 bool CameraControl::WatchedPoint(Vector3& out) const {
     MatchState* gm = MatchState::Current();
@@ -79,24 +82,39 @@ void CameraControl::OnDestroy() {
     if (sm_instance.get() == this) sm_instance.Reset();
 }
 
-void CameraControl::ChangeCamera(int index) {
+void CameraControl::StopMotion() {
     StopAllTasks();
+    m_actionTask.Reset();
+    m_followTarget.Reset();
+}
+
+void CameraControl::ChangeCamera(int index) {
+    StopMotion();
     StartTask(Co_ChangeCamera(index));
 }
 
 void CameraControl::StartFollowCamera(Transform* target) {
-    StopAllTasks();
-    m_actionTask = StartTask(Co_FollowCamera(target));
+    StopMotion();
+    if (!target) return;
+    m_followTarget = target;
+    m_followLast = target->position();
 }
 
 void CameraControl::StartLookAtCamera(Transform* target) {
-    StopAllTasks();
+    StopMotion();
     m_actionTask = StartTask(Co_LookAtCamera(target));
 }
 
-void CameraControl::EndAction() {
-    StopAllTasks();
-    m_actionTask.Reset();
+void CameraControl::EndAction() { StopMotion(); }
+
+void CameraControl::Follow() {
+    // After every task of the frame has run, so the ball's flight has moved it whatever order the
+    // tasks resumed in: the rig keeps its offset to the ball from the first flight frame on.
+    const Transform* target = m_followTarget.get();
+    if (!target) return;
+    const Vector3 now = target->position();
+    transform()->SetPosition(transform()->position() + (now - m_followLast));
+    m_followLast = now;
 }
 
 void CameraControl::RotateY(float angle) {
@@ -141,17 +159,6 @@ void CameraControl::Goal() {
     copy->transform()->SetLocalPose(Vector3::Zero(), Quaternion::Identity());
     // The template stays inactive so that it does not play when the scene starts; the copy plays.
     copy->SetActive(true);
-}
-
-engine::FrameTask CameraControl::Co_FollowCamera(engine::Ref<Transform> target) {
-    if (!target) co_return;
-    Vector3 last = target->position();
-    while (target) {
-        Vector3 now = target->position();
-        transform()->SetPosition(transform()->position() + (now - last));
-        last = now;
-        co_await engine::NextFrame{};
-    }
 }
 
 engine::FrameTask CameraControl::Co_LookAtCamera(engine::Ref<Transform> target) {

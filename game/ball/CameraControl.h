@@ -4,7 +4,8 @@
 //
 // Motions, one at a time (each start stops the previous one): the camera change glides the rig
 // to the pose behind the next attacker; RotateY and MoveX turn and slide it while the player aims;
-// the follow camera moves in step with a passed ball; the look-at camera creeps after a shot.
+// the follow camera moves in step with a passed ball (after the frame's tasks, so it never trails
+// the ball by a frame); the look-at camera creeps after a shot.
 //
 // After every frame's motions the lens is kept clear of the scenery: a sphere of m_clearRadius is
 // swept from what the camera watches (the kicker holding the ball, else the ball) to where the
@@ -72,7 +73,6 @@ public:
 
 private:
     engine::FrameTask Co_ChangeCamera(int index);
-    engine::FrameTask Co_FollowCamera(engine::Ref<engine::Transform> target);
     engine::FrameTask Co_LookAtCamera(engine::Ref<engine::Transform> target);
     void UpdateOffsetH();
     float GetFixedOffsetH() const;
@@ -81,8 +81,14 @@ private:
     bool WatchedPoint(engine::Vector3& out) const;
     /// Draws the camera proper in front of the scenery between it and the watched point.
     void KeepLensClear();
+    /// Moves the rig by the followed target's step since the last frame.
+    void Follow();
+    /// Stops the running motion (task or follow).
+    void StopMotion();
 
     engine::TaskHandle m_actionTask;
+    engine::Ref<engine::Transform> m_followTarget;  ///< the follow camera's target; none: not following
+    engine::Vector3 m_followLast;                   ///< its position when the rig last moved with it
     engine::Quaternion m_centerRot;
     engine::Vector3 m_centerPos;
     bool m_isChangingCamera = false;
