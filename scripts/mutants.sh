@@ -52,7 +52,7 @@ run_tests() {
   local log=$1; shift
   ctest --test-dir "$OUT" -j "$JOBS" --timeout 600 --stop-on-failure "$@" >"$log" 2>&1
 }
-failed_names() { sed -n 's/^ *[0-9]* - \(.*\) (\(Failed\|Timeout\|Subprocess.*\|SEGFAULT\|Exception.*\))$/\1/p' "$1" | head -3 | paste -sd ' ' -; }
+failed_names() { sed -n '/^The following tests FAILED:/,$p' "$1" | sed -nE 's/^[[:space:]]*[0-9]+ - ([^ ]+).*/\1/p' | head -3 | paste -sd ' ' -; }
 
 echo "building the unchanged copy ..."
 build "$LOGS/baseline-build.log" || { echo "the unchanged source does not build: $LOGS/baseline-build.log"; exit 1; }
@@ -66,10 +66,10 @@ for patch in "${PATCHES[@]}"; do
     game/*|engine/*) folder=$(echo "$file" | cut -d/ -f1-2) ;;
     *) folder=$(echo "$file" | cut -d/ -f1) ;;
   esac
-  if ! patch -p1 --dry-run --fuzz=0 --forward --silent -d "$SRC" <"$patch" >/dev/null 2>&1; then
+  if ! patch -p1 --dry-run --fuzz=0 --no-backup-if-mismatch --forward --silent -d "$SRC" <"$patch" >/dev/null 2>&1; then
     result=stale; detail="does not apply: refresh it"
   else
-    patch -p1 --fuzz=0 --forward --silent -d "$SRC" <"$patch" >/dev/null
+    patch -p1 --fuzz=0 --no-backup-if-mismatch --forward --silent -d "$SRC" <"$patch" >/dev/null
     if ! build "$LOGS/$name-build.log"; then
       result=broken; detail="does not compile"
     elif ! run_tests "$LOGS/$name-fast.log" -E "$SLOW"; then
@@ -79,7 +79,7 @@ for patch in "${PATCHES[@]}"; do
     else
       result=SURVIVED; detail="no test failed"
     fi
-    patch -R -p1 --fuzz=0 --silent -d "$SRC" <"$patch" >/dev/null
+    patch -R -p1 --fuzz=0 --no-backup-if-mismatch --silent -d "$SRC" <"$patch" >/dev/null
   fi
   printf '%-9s %-14s %s  (%s)\n' "$result" "$folder" "$name" "$detail" | tee -a "$RESULTS"
 done

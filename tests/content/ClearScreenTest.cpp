@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Clear {
     bool chargeRule;    ///< "fully charged" shown as met
     bool newBest;       ///< "New best" shown
 };
+void PrintTo(const Clear& c, std::ostream* os) { *os << c.name; }
 
 // The line each rule shows: its own text when met; when missed, why (the charge rule tells a shot
 // that spent its charge on defenders from one that could not be fully charged without every pass).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "engine/core/SceneObject.h"
@@ -47,6 +48,7 @@ struct Limit {
     float share;     ///< the finger's sideways distance, in half screen widths
     float expected;  ///< Drag: heading (°); Steer: attacker's turn per frame (share of the edge rate); Point: view turn per frame (°)
 };
+void PrintTo(const Limit& c, std::ostream* os) { *os << c.name; }
 
 std::string Name(const ::testing::TestParamInfo<Limit>& info) { return info.param.name; }
 

@@ -2,6 +2,7 @@
 // attempt is decided, and each of its choices leaves the game's clock running where it leads.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/core/Clock.h"
@@ -77,6 +78,7 @@ struct ChoiceCase {
     const char* name;
     Choice choice;
 };
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class PauseChoice : public ::testing::TestWithParam<ChoiceCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct SettingCase {
     std::vector<std::function<ShellButton*(const SettingsScreen&)>> taps;  ///< the buttons tapped, in order
     std::function<bool()> kept;  ///< in the new game: the setting is as the taps left it
 };
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 
 ShellButton* Sound(const SettingsScreen& s) { return s.soundButton(); }
 ShellButton* Haptics(const SettingsScreen& s) { return s.hapticsButton(); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/shell/GameProgress.h"
 #include "game/shell/StageSelect.h"
 #include "tests/support/ShellSteps.h"
+#include "util/LocalSaveData.h"
 
 namespace strike::test {
 namespace {
@@ -20,6 +22,7 @@ struct Progress {
     const char* name;
     int cleared;   ///< stages 0 .. cleared - 1 were cleared in order
     int replayed;  ///< a cleared stage played again for three stars afterwards (-1: none)
+    int opened;    ///< the unlocked count the save holds on top of that (0: as play left it)
     int unlocked;  ///< stages open
     int next;      ///< the ringed stage
 };
@@ -28,6 +31,7 @@ struct Progress {
 constexpr int ALL = -1;          // the stage count
 constexpr int ALL_BUT_ONE = -2;  // one less: the last stage's number
 int FromCount(int value, int count) { return value < 0 ? count + 1 + value : value; }
+void PrintTo(const Progress& p, std::ostream* os) { *os << p.name; }
 int StarsOfClear(int stage) { return stage % GameProgress::MAX_STARS + 1; }  // 1, 2, 3, 1, ...
 
 class StageSelectRules : public ::testing::TestWithParam<Progress> {};
@@ -51,6 +55,8 @@ TEST_P(StageSelectRules, OpensOnTheNextStageWithItsLocksAndStars) {
         EXPECT_FALSE(r.unlockedNext) << "a replay unlocks nothing new";
         best[static_cast<size_t>(p.replayed)] = 3;
     }
+    // A save whose unlocked count runs ahead of its clears (kept from another device, or edited).
+    if (p.opened > 0) KestrelLib::LocalSaveData::instance()->SetInt(GameProgress::KEY_UNLOCKED, p.opened);
     EXPECT_EQ(GameProgress::UnlockedCount(count), unlocked);
     EXPECT_EQ(GameProgress::NextStageToPlay(count), next);
 
@@ -101,12 +107,13 @@ TEST_P(StageSelectRules, OpensOnTheNextStageWithItsLocksAndStars) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Progress, StageSelectRules,
-                         ::testing::Values(Progress{"Fresh", 0, -1, 1, 0},
-                                           Progress{"FirstCleared", 1, -1, 2, 1},
-                                           Progress{"Middle", 14, -1, 15, 14},
-                                           Progress{"MiddleWithAReplay", 14, 4, 15, 14},
-                                           Progress{"AllButTheLast", ALL_BUT_ONE, -1, ALL, ALL_BUT_ONE},
-                                           Progress{"AllCleared", ALL, -1, ALL, ALL_BUT_ONE}),
+                         ::testing::Values(Progress{"Fresh", 0, -1, 0, 1, 0},
+                                           Progress{"FirstCleared", 1, -1, 0, 2, 1},
+                                           Progress{"Middle", 14, -1, 0, 15, 14},
+                                           Progress{"MiddleWithAReplay", 14, 4, 0, 15, 14},
+                                           Progress{"UnlockedAheadOfTheClears", 2, -1, 9, 9, 2},
+                                           Progress{"AllButTheLast", ALL_BUT_ONE, -1, 0, ALL, ALL_BUT_ONE},
+                                           Progress{"AllCleared", ALL, -1, 0, ALL, ALL_BUT_ONE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
