@@ -1,4 +1,4 @@
-// The controls' limits on the shipped stage 0 at phone, tall phone and tablet sizes: how far Drag
+// The controls' limits on the shipped stage 0 at phone, tall phone, tablet and landscape sizes: how far Drag
 // turns (60° each way at half a screen width, no further), where Steer starts turning and how fast
 // it turns at most, and where Point starts turning the view. The same finger position, as a share
 // of the screen, gives the same turn at every size.
@@ -47,12 +47,13 @@ struct Limit {
     Vector2 screen;
     float share;     ///< the finger's sideways distance, in half screen widths
     float expected;  ///< Drag: heading (°); Steer: attacker's turn per frame (share of the edge rate); Point: view turn per frame (°)
+    float from = 0.0f;  ///< Drag: where the press begins, in half screen widths from the middle
 };
 void PrintTo(const Limit& c, std::ostream* os) { *os << c.name; }
 
 std::string Name(const ::testing::TestParamInfo<Limit>& info) { return info.param.name; }
 
-constexpr Vector2 PHONE{720, 1280}, TALL{1080, 2400}, TABLET{1536, 2048};
+constexpr Vector2 PHONE{720, 1280}, TALL{1080, 2400}, TABLET{1536, 2048}, LANDSCAPE{2048, 1536};
 
 // ---- Drag: the heading follows the sideways drag from the press point ----
 
@@ -64,16 +65,17 @@ TEST_P(DragLimit, TurnsWithTheDragUpToSixtyDegreesEachWay) {
     ASSERT_TRUE(game.StartPlay()) << game.error();
     Player* kicker = game.players()->activePlayer();
     const Vector3 right = ScreenRight();
-    game.HoldAim(game.center(), {l.share * l.screen.x * 0.5f, 40});
+    game.HoldAim(game.center() + Vector2{l.from * l.screen.x * 0.5f, 0}, {l.share * l.screen.x * 0.5f, 40});
     EXPECT_NEAR(TurnFrom(kicker->initialForward(), kicker->transform()->forward(), right), l.expected, 0.2f)
         << "a drag to the right turns right";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DragLimit,
                          ::testing::Values(Limit{"PhoneSmall", PHONE, 0.05f, 3.0f}, Limit{"PhoneQuarter", PHONE, -0.5f, -30.0f},
-                                           Limit{"PhoneHalfWidth", PHONE, 1.0f, 60.0f}, Limit{"PhoneBeyond", PHONE, -1.3f, -60.0f},
-                                           Limit{"TallQuarter", TALL, 0.5f, 30.0f}, Limit{"TallBeyond", TALL, 1.3f, 60.0f},
-                                           Limit{"TabletSmall", TABLET, -0.05f, -3.0f}, Limit{"TabletHalfWidth", TABLET, -1.0f, -60.0f}),
+                                           Limit{"PhoneHalfWidth", PHONE, 1.0f, 60.0f}, Limit{"PhoneBeyond", PHONE, -1.3f, -60.0f, 0.8f},
+                                           Limit{"TallQuarter", TALL, 0.5f, 30.0f}, Limit{"TallBeyond", TALL, 1.3f, 60.0f, -0.8f},
+                                           Limit{"TabletSmall", TABLET, -0.05f, -3.0f}, Limit{"TabletHalfWidth", TABLET, -1.0f, -60.0f},
+                                           Limit{"LandscapeQuarter", LANDSCAPE, 0.5f, 30.0f}, Limit{"LandscapeBeyond", LANDSCAPE, -1.7f, -60.0f, 0.9f}),
                          Name);
 
 // ---- Steer: holding off the middle keeps turning, faster further out, nothing near the middle ----
@@ -96,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, SteerLimit,
                          ::testing::Values(Limit{"PhoneMiddle", PHONE, 0.0f, 0.0f}, Limit{"PhoneInsideTheBand", PHONE, 0.08f, 0.0f},
                                            Limit{"PhoneJustOutside", PHONE, -0.19f, -0.1f}, Limit{"PhoneEdge", PHONE, 0.99f, 0.9889f},
                                            Limit{"TallInsideTheBand", TALL, -0.08f, 0.0f}, Limit{"TallHalfway", TALL, 0.55f, 0.5f},
-                                           Limit{"TabletInsideTheBand", TABLET, 0.08f, 0.0f}, Limit{"TabletEdge", TABLET, -0.99f, -0.9889f}),
+                                           Limit{"TabletInsideTheBand", TABLET, 0.08f, 0.0f}, Limit{"TabletEdge", TABLET, -0.99f, -0.9889f},
+                                           Limit{"LandscapeInsideTheBand", LANDSCAPE, -0.08f, 0.0f}, Limit{"LandscapeHalfway", LANDSCAPE, 0.55f, 0.5f}),
                          Name);
 
 // ---- Point: the view turns once the finger is past half the half width ----
@@ -118,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, PointLimit,
                          ::testing::Values(Limit{"PhoneMiddle", PHONE, 0.0f, 0.0f}, Limit{"PhoneInside", PHONE, 0.45f, 0.0f},
                                            Limit{"PhoneEdge", PHONE, 0.95f, 1.8f}, Limit{"TallInside", TALL, -0.45f, 0.0f},
                                            Limit{"TallEdge", TALL, -0.95f, -1.8f}, Limit{"TabletInside", TABLET, 0.45f, 0.0f},
-                                           Limit{"TabletPast", TABLET, 0.75f, 1.0f}),
+                                           Limit{"TabletPast", TABLET, 0.75f, 1.0f}, Limit{"LandscapeInside", LANDSCAPE, -0.45f, 0.0f},
+                                           Limit{"LandscapePast", LANDSCAPE, -0.75f, -1.0f}),
                          Name);
 
 }  // namespace
