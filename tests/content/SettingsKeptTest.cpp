@@ -29,6 +29,8 @@ void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 
 ShellButton* Sound(const SettingsScreen& s) { return s.soundButton(); }
 ShellButton* Haptics(const SettingsScreen& s) { return s.hapticsButton(); }
+ShellButton* Music(const SettingsScreen& s) { return s.musicButton(); }
+ShellButton* Effects(const SettingsScreen& s) { return s.effectsButton(); }
 std::function<ShellButton*(const SettingsScreen&)> Mode(int m) {
     return [m](const SettingsScreen& s) { return s.modeButton(m); };
 }
@@ -69,6 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
     Shipped, SettingKept,
     ::testing::Values(SettingCase{"SoundOff", {Sound}, [] { return !GameProgress::SoundOn(); }},
                       SettingCase{"SoundOffAndOnAgain", {Sound, Sound}, [] { return GameProgress::SoundOn(); }},
+                      SettingCase{"MusicUpToFull", {Music}, [] { return GameProgress::MusicVolume() == 100; }},
+                      SettingCase{"MusicPastFullToSilent", {Music, Music}, [] { return GameProgress::MusicVolume() == 0; }},
+                      SettingCase{"EffectsPastFullToSilent", {Effects}, [] { return GameProgress::EffectsVolume() == 0; }},
+                      SettingCase{"EffectsFromSilentUpAStep", {Effects, Effects}, [] { return GameProgress::EffectsVolume() == GameProgress::VOLUME_STEP; }},
                       SettingCase{"VibrationOff", {Haptics}, [] { return !GameProgress::HapticsOn(); }},
                       SettingCase{"VibrationOffAndOnAgain", {Haptics, Haptics}, [] { return GameProgress::HapticsOn(); }},
                       SettingCase{"ControlSteer", {Mode(0)}, PlaysMode(0)},

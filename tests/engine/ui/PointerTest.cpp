@@ -105,6 +105,28 @@ TEST_F(Pointer, ClampedContentKeepsCoveringTheView) {
     EXPECT_NEAR(scroll->content()->anchoredPosition().x, -400.0f, 1e-3f);
 }
 
+TEST_F(Pointer, ClampedContentKeepsCoveringTheViewUpAndDown) {
+    Canvas* canvas = MakeCanvas("Canvas");
+    Image* view = MakeImage("View", canvas->sceneObject(), {400, 200});
+    RectTransform* content = MakeRect("Content", view->sceneObject(), {.5f, 1}, {.5f, 1}, {.5f, 1}, {400, 600}, {});
+    auto* scroll = view->sceneObject()->AddComponent<ScrollRect>();
+    scroll->m_content = content;
+    scroll->m_horizontal = false;
+    scroll->m_movementType = MovementType::Clamped;
+    auto drag = [&](float dy) {
+        m_device->QueuePointerDown({360, 640});
+        m_device->QueuePointerMove({360, 640 + dy});
+        m_device->QueuePointerUp({360, 640 + dy});
+        Step(3);
+    };
+    drag(-100);  // would open a gap at the top edge
+    EXPECT_NEAR(content->anchoredPosition().y, 0.0f, 1e-3f);
+    drag(150);
+    EXPECT_NEAR(content->anchoredPosition().y, 150.0f, 1e-3f);
+    drag(600);  // stops where the content's bottom edge meets the view's
+    EXPECT_NEAR(content->anchoredPosition().y, 400.0f, 1e-3f);
+}
+
 TEST_F(Pointer, ViewThatCatchesNoTouchesIsNotDragged) {
     ScrollRect* scroll = MakeScrollView();
     scroll->GetComponent<Image>()->SetRaycastTarget(false);
