@@ -17,6 +17,7 @@
 #include <csignal>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -109,7 +110,10 @@ void BM_StartVsBareWindow(benchmark::State& state) {
     const bool toStage = state.range(0) == 1;
     const std::string data = (std::filesystem::temp_directory_path() / "strikeline_startup_bench").string();
     const std::vector<std::string> bare = {g_self, "--bare-window"};
-    std::vector<std::string> game = {STRIKELINE_BINARY, "--content", STRIKE_CONTENT_DIR, "--data-dir", data, "--mark-first-frame"};
+    // STRIKE_BENCH_PROGRAM names another build of the program (to compare two builds side by side).
+    const char* program = std::getenv("STRIKE_BENCH_PROGRAM");
+    std::vector<std::string> game = {program && *program ? program : STRIKELINE_BINARY, "--content", STRIKE_CONTENT_DIR,
+                                     "--data-dir", data, "--mark-first-frame"};
     if (toStage) game.insert(game.end(), {"--stage", "0", "--mute"});
     else game.insert(game.end(), {"--frames", "1"});
     std::vector<double> bareTimes, gameTimes;
