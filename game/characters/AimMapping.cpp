@@ -1,11 +1,24 @@
 #include "game/characters/AimMapping.h"
 
+#include <cmath>
+
 #include "engine/core/Math.h"
 
 namespace AimMapping {
 
 float HeadingForDrag(float dragX, float screenWidth) {
     return engine::Clamp(dragX / (screenWidth * 0.5f), -1.0f, 1.0f) * HEADING_RANGE_DEGREES;
+}
+
+float SteerRateShare(float fingerX, float screenWidth) {
+    const float g = engine::Clamp((fingerX - screenWidth * 0.5f) / (screenWidth * 0.5f), -1.0f, 1.0f);
+    const float past = (std::fabs(g) - STEER_DEAD_ZONE) / (1.0f - STEER_DEAD_ZONE);
+    if (past <= 0.0f) return 0.0f;
+    return g < 0.0f ? -past * past : past * past;
+}
+
+float SteerHeading(float heading, float degrees) {
+    return engine::Clamp(heading + degrees, -HEADING_RANGE_DEGREES, HEADING_RANGE_DEGREES);
 }
 
 float DragForHeading(float degrees, float screenWidth) {

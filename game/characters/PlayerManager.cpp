@@ -26,7 +26,6 @@ engine::Ref<PlayerManager> PlayerManager::sm_instance;
 namespace {
 
 constexpr float AIM_RAY_LENGTH = 1000.0f;
-constexpr float FIXED_DEAD_ZONE = 0.1f;        // mode 0: |g| below this does not turn
 constexpr float FREE_ROTATE_START = 0.5f;      // mode 2: |f| from which the camera turns
 constexpr float FREE_ROTATE_SPEED = 4.0f;      // mode 2: degrees per frame per unit of |f| beyond the start
 constexpr float FREE_MOVE_RATIO = 0.125f;      // mode 2: sideways camera shift per unit of f
@@ -147,10 +146,6 @@ void PlayerManager::UpdateTouch(Vector3 touchPos) {
     Player* player = m_activePlayer.get();
     engine::Camera* camera = engine::Camera::main();
     if (!player || !camera) return;
-    const engine::Ray ray = camera->ScreenPointToRay(engine::Vector2{touchPos.x, touchPos.y});
-    engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, AIM_RAY_LENGTH, engine::LayerMask::GetMask({"Field", "Wall"})))
-        return;
 
     const engine::Vector2 screen = engine::Device::Current().state().screenSize;
     const float w = screen.x;
@@ -158,13 +153,26 @@ void PlayerManager::UpdateTouch(Vector3 touchPos) {
     const float x = touchPos.x;
     const float y = touchPos.y;
     const bool fixed = MatchState::IsFixedCameraMode();
+    const bool steer = fixed && !Match::IsInput3TestMode();
+    // Drag and Point follow the finger only while it is over the pitch or a wall; Steer reads the
+    // finger's side alone, so a turn toward the stands does not stop when the finger is over them.
+    const engine::Ray ray = camera->ScreenPointToRay(engine::Vector2{touchPos.x, touchPos.y});
+    engine::RaycastHit hit;
+    if (!steer && !engine::Physics::Raycast(ray.origin, ray.direction, hit, AIM_RAY_LENGTH, engine::LayerMask::GetMask({"Field", "Wall"})))
+        return;
     Transform* pt = player->transform();
-    if (fixed && !Match::IsInput3TestMode()) {
-        // Mode 0: the finger's distance from the centre sets a turning speed per frame.
-        const float g = (x - w * 0.5f) / (w * 0.5f);
-        if (std::fabs(g) >= FIXED_DEAD_ZONE) {
-            const float edge = g >= 0.0f ? (g - FIXED_DEAD_ZONE) : (g + FIXED_DEAD_ZONE);
-            pt->Rotate(Vector3::Up(), edge / (1.0f - FIXED_DEAD_ZONE) * m_rotateAngleFixed, engine::Space::Self);
+    if (steer) {
+        // Mode 0: the finger's distance from the centre sets a turning speed per frame, within
+        // the heading range either side of the initial heading.
+        const float share = AimMapping::SteerRateShare(x, w);
+        if (share != 0.0f) {
+            // The heading is read in the same turning sense as AngleAxis below (toward `side`).
+            const Vector3 initial = player->initialForward();
+            const Vector3 side = Quaternion::AngleAxis(90.0f, pt->up()) * initial;
+            const Vector3 f = pt->forward();
+            const float heading = std::atan2(Vector3::Dot(f, side), Vector3::Dot(f, initial)) * engine::RAD_TO_DEG;
+            const float a = AimMapping::SteerHeading(heading, share * m_rotateAngleFixed);
+            pt->SetForward(Quaternion::AngleAxis(a, pt->up()) * initial);
         }
     } else if (fixed) {
         // Mode 1: the drag from the press point sets the heading absolutely.

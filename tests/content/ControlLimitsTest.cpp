@@ -1,7 +1,8 @@
-// The controls' limits on the shipped stage 0 at phone, tall phone, tablet and landscape sizes: how far Drag
-// turns (60° each way at half a screen width, no further), where Steer starts turning and how fast
-// it turns at most, and where Point starts turning the view. The same finger position, as a share
-// of the screen, gives the same turn at every size.
+// The controls' limits on the shipped stage 0 at phone, tall phone, tablet and landscape sizes: how
+// far Drag turns (60° each way at half a screen width, no further), where Steer starts turning, how
+// its rate eases in, how fast it turns at most and how far (60° each way, no further), and where
+// Point starts turning the view. The same finger position, as a share of the screen, gives the same
+// turn at every size.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,13 +94,34 @@ TEST_P(SteerLimit, TurnsPerFrameOutsideTheMiddleUpToTheEdgeRate) {
     EXPECT_NEAR(turn, l.expected * edgeRate * HOLD_FRAMES, 0.05f) << "a right-hand hold turns right";
 }
 
-// The rate grows from the edge of a middle band of a tenth of the half width to the full rate at the screen's edge.
+// The rate eases in from the edge of a middle band of a tenth of the half width (the square of the
+// distance past the band, as a share of the rest) to the full rate at the screen's edge.
 INSTANTIATE_TEST_SUITE_P(Shipped, SteerLimit,
                          ::testing::Values(Limit{"PhoneMiddle", PHONE, 0.0f, 0.0f}, Limit{"PhoneInsideTheBand", PHONE, 0.08f, 0.0f},
-                                           Limit{"PhoneJustOutside", PHONE, -0.19f, -0.1f}, Limit{"PhoneEdge", PHONE, 0.99f, 0.9889f},
-                                           Limit{"TallInsideTheBand", TALL, -0.08f, 0.0f}, Limit{"TallHalfway", TALL, 0.55f, 0.5f},
-                                           Limit{"TabletInsideTheBand", TABLET, 0.08f, 0.0f}, Limit{"TabletEdge", TABLET, -0.99f, -0.9889f},
-                                           Limit{"LandscapeInsideTheBand", LANDSCAPE, -0.08f, 0.0f}, Limit{"LandscapeHalfway", LANDSCAPE, 0.55f, 0.5f}),
+                                           Limit{"PhoneJustOutside", PHONE, -0.19f, -0.01f}, Limit{"PhoneEdge", PHONE, 0.99f, 0.9779f},
+                                           Limit{"TallInsideTheBand", TALL, -0.08f, 0.0f}, Limit{"TallHalfway", TALL, 0.55f, 0.25f},
+                                           Limit{"TabletInsideTheBand", TABLET, 0.08f, 0.0f}, Limit{"TabletEdge", TABLET, -0.99f, -0.9779f},
+                                           Limit{"LandscapeInsideTheBand", LANDSCAPE, -0.08f, 0.0f}, Limit{"LandscapeHalfway", LANDSCAPE, 0.55f, 0.25f}),
+                         Name);
+
+// Held at the screen's edge long enough to turn past it, Steer stops 60° from the initial heading.
+class SteerRange : public ::testing::TestWithParam<Limit> {};
+
+TEST_P(SteerRange, StopsSixtyDegreesFromTheInitialHeading) {
+    const Limit l = GetParam();
+    ShippedGame game({.stage = 0, .inputMode = 0, .screen = l.screen});
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    Player* kicker = game.players()->activePlayer();
+    const Vector3 right = ScreenRight();
+    game.Press(game.center() + Vector2{l.share * l.screen.x * 0.5f, 0});
+    const int frames = static_cast<int>(2.0f * 60.0f / game.players()->m_rotateAngleFixed) + 10;
+    game.Step(frames);
+    EXPECT_NEAR(TurnFrom(kicker->initialForward(), kicker->transform()->forward(), right), l.expected, 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SteerRange,
+                         ::testing::Values(Limit{"PhoneRight", PHONE, 0.99f, 60.0f}, Limit{"TallLeft", TALL, -0.99f, -60.0f},
+                                           Limit{"TabletRight", TABLET, 0.99f, 60.0f}, Limit{"LandscapeLeft", LANDSCAPE, -0.99f, -60.0f}),
                          Name);
 
 // ---- Point: the view turns once the finger is past half the half width ----
