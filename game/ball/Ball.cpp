@@ -170,7 +170,8 @@ engine::FrameTask Ball::Co_Shoot(Vector3 velocity, float angle, bool goalFlag) {
 
         // Rebound: the next segment starts from here with the damped launch speed.
         const float u = DampingFactor(isGoal, goalFlag, IsLastPlayer(), lastLayer);
-        const Vector3 next = reflected * (v.Magnitude() * u);
+        Vector3 next = reflected * (v.Magnitude() * u);
+        if (isGoal) next = HeldByNet(next);
         if (next.Magnitude() <= MIN_REBOUND_SPEED) break;
         v = next;
         a *= u;
@@ -196,6 +197,15 @@ bool Ball::HitCheck(LayerMask layerMask, HitData& outHitData) {
     outHitData.layer = hit.object ? hit.object->layer() : hit.layer;
     outHitData.object = hit.object;
     return true;
+}
+
+Vector3 Ball::HeldByNet(Vector3 rebound) {
+    const FieldManager* field = FieldManager::instance();
+    const GoalPost* goal = field ? field->goalPost() : nullptr;
+    if (!goal) return rebound;
+    const Vector3 in = goal->IntoGoal();
+    const float back = Vector3::Dot(rebound, in);
+    return back < 0.0f ? rebound - in * back : rebound;
 }
 
 bool Ball::HitCheckGoal() {

@@ -132,6 +132,8 @@ private:
     engine::FrameTask Co_Shoot(engine::Vector3 velocity, float angle, bool goalFlag);
     bool HitCheck(engine::LayerMask layerMask, HitData& outHitData);
     bool HitCheckGoal();
+    /// After a goal the net holds the ball: a rebound keeps no speed back out toward the pitch.
+    static engine::Vector3 HeldByNet(engine::Vector3 rebound);
     void HitCheckEnemy();
     void StartHitStop();
     engine::FrameTask Co_HitStop();

@@ -11,11 +11,14 @@ bool GoalPost::IsWide(Vector3 p) const {
     return along < 0.0f || along > 1.0f;
 }
 
+Vector3 GoalPost::IntoGoal() const {
+    if (!m_postL || !m_postR) return {};
+    return Vector3::Cross(m_postR->position() - m_postL->position(), Vector3::Up()).Normalized();
+}
+
 bool GoalPost::IsPastGoalLine(Vector3 p, float depth) const {
     if (!m_postL || !m_postR) return false;
-    const Vector3 a = m_postL->position(), b = m_postR->position();
-    const Vector3 forward = Vector3::Cross(b - a, Vector3::Up()).Normalized();  // from the pitch into the goal
-    return Vector3::Dot(p - a, forward) > depth;
+    return Vector3::Dot(p - m_postL->position(), IntoGoal()) > depth;
 }
 
 void GoalPost::Reflect(engine::TypeBuilder<GoalPost>& t) {

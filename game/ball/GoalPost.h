@@ -23,6 +23,8 @@ public:
     /// True when `position` lies more than `depth` past the goal line, the line through the posts
     /// (false without both posts).
     bool IsPastGoalLine(engine::Vector3 position, float depth = 0.0f) const;
+    /// The level direction from the pitch into the goal (zero without both posts).
+    engine::Vector3 IntoGoal() const;
 
     static void Reflect(engine::TypeBuilder<GoalPost>& t);
 };
