@@ -7,14 +7,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "engine/ui/Text.h"
 
 class DebugPrint : public engine::Component {
 public:
     engine::Ref<engine::Text> m_text;  ///< scene setting: the label written every frame
 
-    static void Reflect(engine::TypeBuilder<DebugPrint>& t) { t.Field("m_text", &DebugPrint::m_text); }
+    static void Reflect(engine::TypeBuilder<DebugPrint>& t);
 
     /// Appends `str` and a line feed to the text shown at the next update.
     static void Print(std::string_view str);

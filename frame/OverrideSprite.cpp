@@ -1,6 +1,8 @@
 #include "frame/OverrideSprite.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/RenderFieldCodecs.h"
+#include "engine/scene/TypeRegistry.h"
 
 void OverrideSprite::Init() {
     m_block.emplace();
@@ -24,3 +26,5 @@ void OverrideSprite::OnCreate() {
 void OverrideSprite::OnAfterUpdate() {
     if (engine::SpriteRenderer* sprite = m_sprite.get(); sprite && m_block) sprite->SetPropertyBlock(*m_block);
 }
+
+void OverrideSprite::Reflect(engine::TypeBuilder<OverrideSprite>& t) { t.Field("m_texture", &OverrideSprite::m_texture); }

@@ -13,7 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 class OverrideSprite : public engine::Component {
 public:
@@ -22,7 +22,7 @@ public:
 
     engine::Texture2D* m_texture = nullptr;  ///< scene setting: the texture drawn instead
 
-    static void Reflect(engine::TypeBuilder<OverrideSprite>& t) { t.Field("m_texture", &OverrideSprite::m_texture); }
+    static void Reflect(engine::TypeBuilder<OverrideSprite>& t);
 
     engine::Texture2D* overrideTexture() const { return m_texture; }
     /// Stores the texture and writes it into the block (making the block first if needed).

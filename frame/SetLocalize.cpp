@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "frame/LocalizeTextManager.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace BaseSystem {
 
@@ -24,6 +25,8 @@ engine::FrameTask SetLocalize::Co_Apply() {
     if (auto* label = GetComponent<engine::Text>()) label->SetText(text && !text->empty() ? *text : std::string(ERROR_TEXT));
     m_applied = true;
 }
+
+void SetLocalize::Reflect(engine::TypeBuilder<SetLocalize>& t) { t.Field("m_textId", &SetLocalize::m_textId); }
 
 }  // namespace BaseSystem
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FrameTask.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace BaseSystem {
 
@@ -19,7 +19,7 @@ public:
 
     std::string m_textId;  ///< key of the label's text (scene setting)
 
-    static void Reflect(engine::TypeBuilder<SetLocalize>& t) { t.Field("m_textId", &SetLocalize::m_textId); }
+    static void Reflect(engine::TypeBuilder<SetLocalize>& t);
 
     /// True once the label has been filled.
     bool isApplied() const { return m_applied; }

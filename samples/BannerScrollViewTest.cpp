@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "frame/InputManager.h"
+#include "engine/scene/TypeRegistry.h"
 
 int BannerScrollViewTest::CurrentIndex() const {
     const engine::RectTransform* c = content();
@@ -92,3 +93,5 @@ void BannerScrollViewTest::OnEndDrag(const engine::PointerEvent& e) {
     ScrollRect::OnEndDrag(e);
     if (!m_isFlickScroll) StartAutoMove(CurrentIndex());
 }
+
+void BannerScrollViewTest::Reflect(engine::TypeBuilder<BannerScrollViewTest>& t) { ReflectScrollRect(t); }

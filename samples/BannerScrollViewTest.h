@@ -12,7 +12,7 @@
 
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace engine {
@@ -28,7 +28,7 @@ public:
     static constexpr float AUTO_MOVE_TIME = 0.2f;        ///< seconds of game time
     static constexpr float START_POSITION_X = -100.0f;
 
-    static void Reflect(engine::TypeBuilder<BannerScrollViewTest>& t) { ReflectScrollRect(t); }
+    static void Reflect(engine::TypeBuilder<BannerScrollViewTest>& t);
 
     /// Stops a running snap and snaps to banner `index` (no range check).
     void StartAutoMove(int index);

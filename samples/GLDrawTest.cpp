@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ScreenQuads.h"
+#include "engine/scene/TypeRegistry.h"
 
 GLDrawTest::GLDrawTest() { m_drawLineData.reserve(4); }
 
@@ -64,4 +65,12 @@ void GLDrawTest::OnDestroy() {
     if (engine::Camera* camera = m_hookedCamera.get(); camera && m_hookId) camera->RemovePostRenderHook(m_hookId);
     m_hookedCamera.Reset();
     m_hookId = 0;
+}
+
+void GLDrawTest::DrawLineData::Reflect(engine::StructBuilder<DrawLineData>& b) {
+    b.Field("start", &DrawLineData::start).Field("end", &DrawLineData::end);
+}
+
+void GLDrawTest::Reflect(engine::TypeBuilder<GLDrawTest>& t) {
+    t.Field("m_mat", &GLDrawTest::m_mat).Field("m_drawLineData", &GLDrawTest::m_drawLineData);
 }

@@ -13,7 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine {
 class Camera;
@@ -25,9 +25,7 @@ public:
     struct DrawLineData {
         engine::Vector2 start;  ///< native pixels, origin bottom left
         engine::Vector2 end;
-        static void Reflect(engine::StructBuilder<DrawLineData>& b) {
-            b.Field("start", &DrawLineData::start).Field("end", &DrawLineData::end);
-        }
+        static void Reflect(engine::StructBuilder<DrawLineData>& b);
     };
 
     /// Half the line width, in pixels.
@@ -36,9 +34,7 @@ public:
     std::string m_mat;                          ///< material name (materials/NAME.json), scene setting
     std::vector<DrawLineData> m_drawLineData;   ///< the lines drawn every frame
 
-    static void Reflect(engine::TypeBuilder<GLDrawTest>& t) {
-        t.Field("m_mat", &GLDrawTest::m_mat).Field("m_drawLineData", &GLDrawTest::m_drawLineData);
-    }
+    static void Reflect(engine::TypeBuilder<GLDrawTest>& t);
 
     GLDrawTest();
 

@@ -7,6 +7,7 @@
 #include "engine/render/Gui.h"
 #include "engine/render/Texture2D.h"
 #include "frame/InputManager.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace BaseSample {
 
@@ -96,6 +97,10 @@ void SampleInput::OnGui() {
     }
     BuildText(screen.y);
     engine::Gui::Label(engine::Rect(0, 0, screen.x, screen.y), m_text, TEXT_FONT_SIZE);
+}
+
+void SampleInput::Reflect(engine::TypeBuilder<SampleInput>& t) {
+    t.Field("m_touchImage", &SampleInput::m_touchImage).Field("m_glDrawTest", &SampleInput::m_glDrawTest);
 }
 
 }  // namespace BaseSample

@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "samples/GLDrawTest.h"
 
 namespace engine {
@@ -24,9 +24,7 @@ public:
     std::string m_touchImage;            ///< PNG below the content root, scene setting
     engine::Ref<GLDrawTest> m_glDrawTest;  ///< draws the flick line, scene setting
 
-    static void Reflect(engine::TypeBuilder<SampleInput>& t) {
-        t.Field("m_touchImage", &SampleInput::m_touchImage).Field("m_glDrawTest", &SampleInput::m_glDrawTest);
-    }
+    static void Reflect(engine::TypeBuilder<SampleInput>& t);
 
     SampleInput();
 

@@ -6,6 +6,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/RenderFieldCodecs.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 

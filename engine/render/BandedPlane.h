@@ -10,7 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Mesh.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine {
 

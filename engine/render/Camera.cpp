@@ -7,6 +7,8 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/RenderContext.h"
+#include "engine/render/RenderFieldCodecs.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 namespace {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/RenderFieldCodecs.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 namespace {

@@ -2,6 +2,8 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Shader.h"
+#include "engine/render/RenderFieldCodecs.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 

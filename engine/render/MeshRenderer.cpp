@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/RenderFieldCodecs.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 

@@ -15,20 +15,6 @@
 
 namespace engine {
 
-/// A mesh setting: a primitive name ("Cube", "Sphere", ...) or null.
-template <>
-struct FieldCodec<MeshPtr> {
-    static void Read(const Json& j, MeshPtr& v, LoadContext& ctx) {
-        if (j.is_null()) {
-            v.reset();
-            return;
-        }
-        if (!j.is_string()) return ctx.Error("expected a primitive mesh name or null, found " + JsonTypeName(j));
-        v = Primitives::ByName(j.get<std::string>());
-        if (!v) ctx.Error("unknown primitive \"" + j.get<std::string>() + "\" (Cube, Sphere, Capsule, Cylinder, Plane, Quad)");
-    }
-};
-
 class MeshFilter : public Component {
 public:
     MeshPtr m_mesh;

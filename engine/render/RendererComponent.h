@@ -7,14 +7,13 @@
 // property block is drawn on top of whichever material is used and never changes it.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine {
 
@@ -69,34 +68,5 @@ template <class T>
 void ReflectRendererFields(TypeBuilder<T>& t) {
     t.Field("m_material", &RendererComponent::m_material).Field("m_sortingOrder", &RendererComponent::m_sortingOrder);
 }
-
-/// An optional setting: absent in the file leaves it unset; a value sets it; null clears it.
-template <class T>
-struct FieldCodec<std::optional<T>> {
-    static void Read(const Json& j, std::optional<T>& v, LoadContext& ctx) {
-        if (j.is_null()) {
-            v.reset();
-            return;
-        }
-        T value{};
-        size_t before = ctx.errors().size();
-        FieldCodec<T>::Read(j, value, ctx);
-        if (ctx.errors().size() == before) v = value;
-    }
-};
-
-/// A texture setting: a PNG path below the content root ("textures/ball.png") or null.
-template <>
-struct FieldCodec<Texture2D*> {
-    static void Read(const Json& j, Texture2D*& v, LoadContext& ctx) {
-        if (j.is_null()) {
-            v = nullptr;
-            return;
-        }
-        if (!j.is_string()) return ctx.Error("expected a texture path string or null, found " + JsonTypeName(j));
-        v = Texture2D::Load(j.get<std::string>());
-        if (!v) ctx.Error("cannot load the texture \"" + j.get<std::string>() + "\"");
-    }
-};
 
 }  // namespace engine

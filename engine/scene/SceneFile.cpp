@@ -10,6 +10,7 @@
 #include "engine/core/EngineServices.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine::SceneFiles {
 namespace {

@@ -21,12 +21,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/core/JsonRead.h"
 
 namespace engine {
 
 class Engine;
 class Scene;
+class SceneObject;
+class Transform;
 
 namespace SceneFiles {
 

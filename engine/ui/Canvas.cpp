@@ -6,6 +6,7 @@
 #include "engine/platform/Device.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 

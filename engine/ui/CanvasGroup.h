@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine {
 
@@ -17,12 +17,7 @@ public:
     bool m_interactable = true;       ///< toggles below take clicks only when on
     bool m_ignoreParentGroups = false;
 
-    static void Reflect(TypeBuilder<CanvasGroup>& t) {
-        t.Field("m_alpha", &CanvasGroup::m_alpha)
-         .Field("m_blocksRaycasts", &CanvasGroup::m_blocksRaycasts)
-         .Field("m_interactable", &CanvasGroup::m_interactable)
-         .Field("m_ignoreParentGroups", &CanvasGroup::m_ignoreParentGroups);
-    }
+    static void Reflect(TypeBuilder<CanvasGroup>& t);
 
     float alpha() const { return m_alpha; }
     void SetAlpha(float a) { m_alpha = a; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/Canvas.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 

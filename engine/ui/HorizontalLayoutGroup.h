@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 

@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 
@@ -71,5 +72,7 @@ void ScrollRect::ClampContent() {
     if (shift.x != 0.0f || shift.y != 0.0f)
         c->SetAnchoredPosition(c->anchoredPosition() + Vector2(shift.x / (s.x != 0 ? s.x : 1), shift.y / (s.y != 0 ? s.y : 1)));
 }
+
+void ScrollRect::Reflect(TypeBuilder<ScrollRect>& t) { ReflectScrollRect(t); }
 
 }  // namespace engine

@@ -14,7 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {
@@ -32,7 +32,7 @@ public:
     bool m_followDrag = true;       ///< drags move the content (off: notifications only)
     MovementType m_movementType = MovementType::Unrestricted;
 
-    static void Reflect(TypeBuilder<ScrollRect>& t) { ReflectScrollRect(t); }
+    static void Reflect(TypeBuilder<ScrollRect>& t);
     /// Registers the scroll view's fields; views derived from it call this from their Reflect.
     template <class T>
     static void ReflectScrollRect(TypeBuilder<T>& t) {

@@ -7,6 +7,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 

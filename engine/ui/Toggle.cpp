@@ -1,6 +1,7 @@
 #include "engine/ui/Toggle.h"
 
 #include "engine/ui/Graphic.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine {

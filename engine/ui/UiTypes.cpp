@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiHitTest.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace engine {
 
@@ -29,6 +30,11 @@ void RegisterUiTypes() {
     r.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     r.Register<Toggle>("Toggle");
     r.Register<ScreenFill>("ScreenFill");
+}
+
+void RectOffset::Reflect(StructBuilder<RectOffset>& b) {
+    b.Field("left", &RectOffset::left).Field("right", &RectOffset::right)
+     .Field("top", &RectOffset::top).Field("bottom", &RectOffset::bottom);
 }
 
 }  // namespace engine

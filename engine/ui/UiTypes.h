@@ -1,7 +1,7 @@
 // Small value types shared by the UI components: text and child alignment, padding offsets.
 #pragma once
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine {
 
@@ -27,10 +27,7 @@ struct RectOffset {
     int horizontal() const { return left + right; }
     int vertical() const { return top + bottom; }
     bool operator==(const RectOffset&) const = default;
-    static void Reflect(StructBuilder<RectOffset>& b) {
-        b.Field("left", &RectOffset::left).Field("right", &RectOffset::right)
-         .Field("top", &RectOffset::top).Field("bottom", &RectOffset::bottom);
-    }
+    static void Reflect(StructBuilder<RectOffset>& b);
 };
 
 /// Registers every UI component type (RectTransform, Canvas, CanvasScaler, UiHitTest, Image, Text,

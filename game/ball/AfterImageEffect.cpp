@@ -9,6 +9,7 @@
 #include "engine/render/RendererComponent.h"
 #include "engine/render/Shader.h"
 #include "game/ball/AfterImageManager.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Transform;
 using engine::Vector3;

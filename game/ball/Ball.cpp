@@ -17,6 +17,7 @@
 #include "game/ball/ShootLine.h"
 #include "game/hud/PowerGauge.h"
 #include "game/hud/UIManager.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::LayerMask;
 using engine::Vector3;

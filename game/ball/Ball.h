@@ -25,7 +25,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "game/ball/BallHolder.h"
 #include "game/ball/HitData.h"
 #include "game/ball/LossCause.h"

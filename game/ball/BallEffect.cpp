@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/TypeRegistry.h"
 
 using ET = BallEffect::EffectType;
 

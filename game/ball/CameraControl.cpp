@@ -6,6 +6,7 @@
 #include "game/ball/Ball.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/PlayContext.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Quaternion;
 using engine::Transform;

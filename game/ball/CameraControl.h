@@ -22,7 +22,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 class CameraControl : public engine::Component {
 public:

@@ -1,6 +1,7 @@
 #include "game/ball/FieldManager.h"
 
 #include "game/ball/GoalPost.h"
+#include "engine/scene/TypeRegistry.h"
 
 engine::Ref<FieldManager> FieldManager::sm_instance;
 

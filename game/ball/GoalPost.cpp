@@ -1,4 +1,5 @@
 #include "game/ball/GoalPost.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector3;
 

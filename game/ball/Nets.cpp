@@ -7,6 +7,7 @@
 #include "engine/core/Mesh.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector2;
 using engine::Vector3;

@@ -8,6 +8,7 @@
 #include "game/ball/AimMarks.h"
 #include "game/ball/BallHolder.h"
 #include "game/ball/PlayContext.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector3;
 

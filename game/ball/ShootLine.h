@@ -22,7 +22,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine {
 class LineRenderer;

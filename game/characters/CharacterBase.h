@@ -18,7 +18,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "game/characters/AnimState.h"
 #include "game/ball/BallHolder.h"
 #include "game/ball/CharaType.h"

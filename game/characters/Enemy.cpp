@@ -3,6 +3,7 @@
 #include "game/ball/Ball.h"
 #include "game/characters/CharacterBaseFields.h"
 #include "game/characters/Match.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector3;
 

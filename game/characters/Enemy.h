@@ -2,7 +2,7 @@
 // character); every frame, with the game started, a defender close to the ball tries to take it.
 #pragma once
 
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "game/characters/CharacterBase.h"
 
 class Enemy : public CharacterBase {

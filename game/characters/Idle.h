@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Handle.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "game/characters/ActionBase.h"
 #include "game/characters/AnimState.h"
 

@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "game/characters/CharacterBase.h"
 #include "game/characters/Match.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector3;
 

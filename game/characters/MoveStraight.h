@@ -10,7 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "game/characters/ActionBase.h"
 #include "game/characters/AnimState.h"
 

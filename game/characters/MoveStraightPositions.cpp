@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "game/characters/CharacterBase.h"
 #include "game/characters/Match.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector3;
 
@@ -99,4 +100,8 @@ void MoveStraightPositions::Reflect(engine::TypeBuilder<MoveStraightPositions>& 
         .Field("m_isLookAt", &MoveStraightPositions::m_isLookAt)
         .Field("m_animState", &MoveStraightPositions::m_animState)
         .Field("m_dataList", &MoveStraightPositions::m_dataList);
+}
+
+void MoveStraightPositions::PositionData::Reflect(engine::StructBuilder<PositionData>& b) {
+    b.Field("tf", &PositionData::tf).Field("time", &PositionData::time);
 }

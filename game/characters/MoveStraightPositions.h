@@ -9,7 +9,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "game/characters/ActionBase.h"
 #include "game/characters/AnimState.h"
 
@@ -20,9 +20,7 @@ public:
     struct PositionData {
         engine::Ref<engine::Transform> tf;  ///< the point
         float time = 1.0f;                  ///< seconds of the leg that ends at this point
-        static void Reflect(engine::StructBuilder<PositionData>& b) {
-            b.Field("tf", &PositionData::tf).Field("time", &PositionData::time);
-        }
+        static void Reflect(engine::StructBuilder<PositionData>& b);
     };
 
     // Settings (scene file).

@@ -6,6 +6,7 @@
 #include "game/characters/CharacterBase.h"
 #include "game/characters/Match.h"
 #include "game/characters/PlayerManager.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector3;
 

@@ -4,6 +4,7 @@
 #include "game/characters/CharacterBaseFields.h"
 #include "game/characters/Match.h"
 #include "game/characters/PlayerManager.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector3;
 

@@ -16,6 +16,7 @@
 #include "game/characters/AimMapping.h"
 #include "game/characters/Match.h"
 #include "game/characters/PassGeometry.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Quaternion;
 using engine::Transform;

@@ -17,7 +17,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "game/ball/PlayContext.h"
 #include "game/characters/Player.h"
 #include "game/characters/TurnController.h"

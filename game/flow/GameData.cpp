@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
 
 engine::Ref<GameData> GameData::sm_instance;
 
@@ -20,4 +21,8 @@ void GameData::OnCreate() {
 
 void GameData::OnDestroy() {
     if (sm_instance.get() == this) sm_instance.Reset();
+}
+
+void GameData::Reflect(engine::TypeBuilder<GameData>& t) {
+    t.Field("isFirstStage", &GameData::isFirstStage).Field("inputMode", &GameData::inputMode).Field("stageNo", &GameData::stageNo);
 }

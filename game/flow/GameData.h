@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 class GameData : public engine::Component {
 public:
@@ -20,9 +20,7 @@ public:
     void OnCreate() override;
     void OnDestroy() override;
 
-    static void Reflect(engine::TypeBuilder<GameData>& t) {
-        t.Field("isFirstStage", &GameData::isFirstStage).Field("inputMode", &GameData::inputMode).Field("stageNo", &GameData::stageNo);
-    }
+    static void Reflect(engine::TypeBuilder<GameData>& t);
 
 private:
     static engine::Ref<GameData> sm_instance;

@@ -24,6 +24,7 @@
 #include "game/flow/GameData.h"
 #include "game/flow/GameStartControl.h"
 #include "game/flow/StageLoader.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector3;
 

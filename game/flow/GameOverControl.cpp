@@ -13,6 +13,7 @@
 #include "game/GameCues.h"
 #include "game/flow/GameManager.h"
 #include "game/hud/BlinkImage.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector2;
 

@@ -7,6 +7,7 @@
 #include "engine/platform/Device.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Graphic.h"
+#include "engine/scene/TypeRegistry.h"
 
 namespace Logo {
 

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "frame/LocalizeTextManager.h"
 #include "game/flow/StageLoader.h"
+#include "engine/scene/TypeRegistry.h"
 
 void StageLabel::OnCreate() {
     if (!GetComponent<engine::Text>())
@@ -23,3 +24,5 @@ void StageLabel::OnUpdate() {
     label->SetText((word && !word->empty() ? *word : m_textId) + " " + std::to_string(stage));
     m_shownStage = stage;
 }
+
+void StageLabel::Reflect(engine::TypeBuilder<StageLabel>& t) { t.Field("m_textId", &StageLabel::m_textId); }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 class StageLabel : public engine::Component {
 public:
@@ -20,7 +20,7 @@ public:
     void OnCreate() override;
     void OnUpdate() override;
 
-    static void Reflect(engine::TypeBuilder<StageLabel>& t) { t.Field("m_textId", &StageLabel::m_textId); }
+    static void Reflect(engine::TypeBuilder<StageLabel>& t);
 
 private:
     int m_shownStage = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
+#include "engine/scene/TypeRegistry.h"
 
 void BlinkImage::OnCreate() {
     if (m_blinkTime <= 0.0f) {
@@ -48,4 +49,8 @@ engine::FrameTask BlinkImage::Co_Blink() {
         co_await engine::WaitSeconds{m_showTime};
         co_await Co_Fade(1.0f, 0.0f);
     }
+}
+
+void BlinkImage::Reflect(engine::TypeBuilder<BlinkImage>& t) {
+    t.Field("m_image", &BlinkImage::m_image).Field("m_blinkTime", &BlinkImage::m_blinkTime).Field("m_showTime", &BlinkImage::m_showTime);
 }

@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine { class Graphic; }
 
@@ -22,9 +22,7 @@ public:
     void BlinkEnd();
 
     void OnCreate() override;
-    static void Reflect(engine::TypeBuilder<BlinkImage>& t) {
-        t.Field("m_image", &BlinkImage::m_image).Field("m_blinkTime", &BlinkImage::m_blinkTime).Field("m_showTime", &BlinkImage::m_showTime);
-    }
+    static void Reflect(engine::TypeBuilder<BlinkImage>& t);
 
 private:
     engine::FrameTask Co_Blink();

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector2;
 
@@ -33,4 +34,8 @@ engine::FrameTask GestureUI::Co_Anim() {
         if (elapsed >= m_loopTime) elapsed -= m_loopTime;
         co_await engine::NextFrame{};
     }
+}
+
+void GestureUI::Reflect(engine::TypeBuilder<GestureUI>& t) {
+    t.Field("m_loopTime", &GestureUI::m_loopTime).Field("m_offset", &GestureUI::m_offset).Field("m_width", &GestureUI::m_width).Field("m_hand", &GestureUI::m_hand);
 }

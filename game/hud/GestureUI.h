@@ -6,7 +6,7 @@
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine { class RectTransform; }
 
@@ -21,9 +21,7 @@ public:
     static engine::Vector2 PositionAt(float t, engine::Vector2 width, engine::Vector2 offset);
 
     void OnFirstFrame() override;
-    static void Reflect(engine::TypeBuilder<GestureUI>& t) {
-        t.Field("m_loopTime", &GestureUI::m_loopTime).Field("m_offset", &GestureUI::m_offset).Field("m_width", &GestureUI::m_width).Field("m_hand", &GestureUI::m_hand);
-    }
+    static void Reflect(engine::TypeBuilder<GestureUI>& t);
 
 private:
     engine::FrameTask Co_Anim();

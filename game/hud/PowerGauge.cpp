@@ -11,6 +11,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "game/hud/StretchScreen.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector2;
 using engine::Vector3;

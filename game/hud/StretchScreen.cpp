@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/scene/TypeRegistry.h"
 
 float StretchScreen::CalcScreenRatio(float min, float max) {
     float width = REFERENCE_WIDTH;
@@ -23,3 +24,7 @@ void StretchScreen::Apply() {
 }
 
 void StretchScreen::ResetSize() { transform()->SetLocalScale({1, 1, 1}); }
+
+void StretchScreen::Reflect(engine::TypeBuilder<StretchScreen>& t) {
+    t.Field("m_min", &StretchScreen::m_min).Field("m_max", &StretchScreen::m_max);
+}

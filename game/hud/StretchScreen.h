@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 class StretchScreen : public engine::Component {
 public:
@@ -17,9 +17,7 @@ public:
     static float CalcScreenRatio(float min = 0.0f, float max = 0.0f);
 
     void OnCreate() override { Apply(); }
-    static void Reflect(engine::TypeBuilder<StretchScreen>& t) {
-        t.Field("m_min", &StretchScreen::m_min).Field("m_max", &StretchScreen::m_max);
-    }
+    static void Reflect(engine::TypeBuilder<StretchScreen>& t);
 
 private:
     void Apply();

@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 class PowerGauge;
 
@@ -18,7 +18,7 @@ public:
     void OnDestroy() override {
         if (sm_instance.get() == this) sm_instance.Reset();
     }
-    static void Reflect(engine::TypeBuilder<UIManager>& t) { t.Field("m_powerGauge", &UIManager::m_powerGauge); }
+    static void Reflect(engine::TypeBuilder<UIManager>& t);
 
 private:
     static inline engine::Ref<UIManager> sm_instance;

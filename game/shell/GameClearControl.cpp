@@ -21,6 +21,7 @@
 #include "game/shell/ShellNav.h"
 #include "game/shell/ShellUi.h"
 #include "game/shell/StarRule.h"
+#include "engine/scene/TypeRegistry.h"
 
 using ShellUi::Tr;
 

@@ -15,6 +15,7 @@
 #include "game/shell/StarRule.h"
 #include "game/hud/PowerGauge.h"
 #include "game/hud/UIManager.h"
+#include "engine/scene/TypeRegistry.h"
 
 using ShellUi::Tr;
 
@@ -121,3 +122,5 @@ void PlayShell::OnGameCue(GameCues::GameCue cue, const void* subject) {
         if (m_receivers[static_cast<size_t>(i)] == subject) return;
     if (m_receiverCount < MAX_RECEIVERS) m_receivers[static_cast<size_t>(m_receiverCount++)] = subject;
 }
+
+void PlayShell::Reflect(engine::TypeBuilder<PlayShell>& t) { t.Field("m_root", &PlayShell::m_root); }

@@ -17,7 +17,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 #include "game/GameCues.h"
 
 namespace engine {
@@ -31,7 +31,7 @@ public:
     static constexpr int MAX_RECEIVERS = 16;
 
     engine::Ref<engine::RectTransform> m_root;  ///< the canvas the shell is built on (scene setting)
-    static void Reflect(engine::TypeBuilder<PlayShell>& t) { t.Field("m_root", &PlayShell::m_root); }
+    static void Reflect(engine::TypeBuilder<PlayShell>& t);
 
     static PlayShell* instance() { return sm_instance.get(); }
 

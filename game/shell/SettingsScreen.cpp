@@ -14,6 +14,7 @@
 #include "game/shell/ShellFeedback.h"
 #include "game/shell/ShellNav.h"
 #include "game/shell/ShellUi.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::SystemLanguage;
 using engine::Vector2;
@@ -193,3 +194,5 @@ void SettingsScreen::SetLanguage(SystemLanguage language) {
     // The screen is built again in the new language.
     engine::SceneManager::Current().LoadScene(ShellNav::SETTINGS);
 }
+
+void SettingsScreen::Reflect(engine::TypeBuilder<SettingsScreen>& t) { t.Field("m_root", &SettingsScreen::m_root); }

@@ -12,7 +12,7 @@
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
 #include "engine/platform/Device.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine {
 class RectTransform;
@@ -28,7 +28,7 @@ public:
     static const char* ModeHintKey(int inputMode);
 
     engine::Ref<engine::RectTransform> m_root;  ///< the canvas the screen is built on (scene setting)
-    static void Reflect(engine::TypeBuilder<SettingsScreen>& t) { t.Field("m_root", &SettingsScreen::m_root); }
+    static void Reflect(engine::TypeBuilder<SettingsScreen>& t);
 
     ShellButton* soundButton() const { return m_sound; }
     ShellButton* hapticsButton() const { return m_haptics; }

@@ -16,6 +16,7 @@
 #include "game/shell/ShellFeedback.h"
 #include "game/shell/ShellNav.h"
 #include "game/shell/ShellUi.h"
+#include "engine/scene/TypeRegistry.h"
 
 using engine::Vector2;
 using ShellUi::Tr;
@@ -169,3 +170,5 @@ engine::FrameTask StageSelect::Co_Snap(float target) {
     }
     SetScroll(target);
 }
+
+void StageSelect::Reflect(engine::TypeBuilder<StageSelect>& t) { t.Field("m_root", &StageSelect::m_root); }

@@ -15,7 +15,7 @@
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine {
 class RectTransform;
@@ -36,7 +36,7 @@ public:
 
     engine::Ref<engine::RectTransform> m_root;  ///< the canvas the screen is built on (scene setting)
 
-    static void Reflect(engine::TypeBuilder<StageSelect>& t) { t.Field("m_root", &StageSelect::m_root); }
+    static void Reflect(engine::TypeBuilder<StageSelect>& t);
 
     int stageCount() const { return m_stageCount; }
     int highlightedStage() const { return m_highlighted; }

@@ -9,6 +9,7 @@
 #include "game/shell/GameProgress.h"
 #include "game/shell/ShellNav.h"
 #include "game/shell/ShellUi.h"
+#include "engine/scene/TypeRegistry.h"
 
 using ShellUi::Tr;
 
@@ -64,3 +65,5 @@ void TitleScreen::OnFirstFrame() {
     ShellNav::Reveal();
     if (engine::EventLog::enabled()) engine::EventLog::Emit("title_shown");
 }
+
+void TitleScreen::Reflect(engine::TypeBuilder<TitleScreen>& t) { t.Field("m_root", &TitleScreen::m_root); }

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/FrameTask.h"
 #include "engine/core/Handle.h"
-#include "engine/scene/TypeRegistry.h"
+#include "engine/scene/Reflect.h"
 
 namespace engine {
 class RectTransform;
@@ -18,7 +18,7 @@ class TitleScreen : public engine::Component {
 public:
     engine::Ref<engine::RectTransform> m_root;  ///< the canvas the screen is built on (scene setting)
 
-    static void Reflect(engine::TypeBuilder<TitleScreen>& t) { t.Field("m_root", &TitleScreen::m_root); }
+    static void Reflect(engine::TypeBuilder<TitleScreen>& t);
 
     ShellButton* playButton() const { return m_play; }
     ShellButton* settingsButton() const { return m_settings; }

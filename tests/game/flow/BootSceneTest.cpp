@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/JsonRead.h"
 #include "engine/platform/HeadlessDevice.h"
 #include "engine/render/Gui.h"
 #include "game/flow/BootScene.h"
