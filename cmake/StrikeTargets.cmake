@@ -50,6 +50,7 @@ function(strike_library name)
   strike_apply_settings(${name})
   strike_precompile(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY STRIKE_LIBRARIES ${name})
 endfunction()
 
 # strike_test(NAME DIRS dir... DEPS target...): one GoogleTest program of the folders' .cpp files.

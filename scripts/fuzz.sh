@@ -4,8 +4,7 @@
 # (default 600), or for RUNS inputs with --runs RUNS. New inputs found are kept in
 # build/fuzz/long/KIND/corpus for the next run, crashing inputs in build/fuzz/long/KIND/artifacts.
 #   scripts/fuzz.sh [SECONDS | --runs RUNS] [KIND...]     (kinds: fuzz/CMakeLists.txt)
-#   scripts/fuzz.sh --smoke       (the test command's short run of every harness, as tests; the
-#                                  test command builds the rest of the same clang tree after it)
+#   scripts/fuzz.sh --smoke       (the test command's short run of every harness, as tests)
 # Environment: JOBS (default 2) harnesses at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,12 +27,12 @@ for kind in "${KINDS[@]}"; do
 done
 scripts/install-deps.sh
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSTRIKE_FUZZ=ON -DSTRIKE_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSTRIKE_FUZZ=ON -DSTRIKE_TESTS=OFF -DSTRIKE_BENCH=OFF \
   -DSTRIKE_WERROR=ON -DGAME_DEBUG=ON >/dev/null
 cmake --build build/fuzz ${JOBS:+-j "$JOBS"} --target fuzz_all
 export SDL_AUDIODRIVER=dummy LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 if [ "$smoke" -eq 1 ]; then
-  exec ctest --test-dir build/fuzz --output-on-failure ${JOBS:+-j "$JOBS"} -R '^fuzz_.*_smoke$'
+  exec ctest --test-dir build/fuzz --output-on-failure ${JOBS:+-j "$JOBS"}
 fi
 JOBS="${JOBS:-2}"
 mkdir -p build/fuzz/long

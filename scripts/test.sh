@@ -2,8 +2,8 @@
 # Installs what is missing, builds with the address and undefined-behaviour sanitizers and runs
 # every test (unit, rendering, end to end, and short smokes of the soak job); checks the optimised
 # play build and its steady-frame allocation count; builds everything again with clang (warnings
-# as errors, with the sanitizers and libFuzzer's coverage: the fuzz harnesses' own build) and runs
-# its unit tests and each harness a short while; compiles the libraries against libc++; then builds
+# as errors) and runs its unit tests; compiles the libraries against libc++; runs each libFuzzer
+# harness (a clang build of its own) a short while; then builds
 # the browser version and plays it in headless Chromium (STRIKE_SKIP_WEB=1 leaves that out; it is
 # skipped, with a line saying so, when its tools cannot be installed). The native results come
 # first, so a browser failure never hides them. Each phase's time is printed at the end.
@@ -46,21 +46,26 @@ cmake --build build/release -j "$JOBS" --target strikeline test_perf
 ctest --test-dir build/release --output-on-failure -R SteadyFrameAllocations --timeout 600
 phase "optimised build and allocation count"
 
-# The same code under clang, the compiler of the phone and browser toolchains, warnings as errors,
-# in one tree with the fuzz harnesses: the harnesses' short runs, then everything else of the tree
-# and its unit tests (the end-to-end runs are the g++ sanitizer build's).
-JOBS="$JOBS" scripts/fuzz.sh --smoke
-cmake --build build/fuzz -j "$JOBS"
-ctest --test-dir build/fuzz --output-on-failure -j "$JOBS" --timeout 600 -E "GameEndToEnd|e2e_|^fuzz_"
-phase "clang build, fuzz smokes and unit tests"
+# The same code under clang, the compiler of the phone and browser toolchains, warnings as errors:
+# everything builds and the unit tests run (the end-to-end runs are the g++ sanitizer build's). A
+# plain tree of its own: building the tests in the fuzz harnesses' instrumented tree instead costs
+# more processor time than this whole unoptimised build.
+cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DSTRIKE_BENCH=OFF >/dev/null
+cmake --build build/clang -j "$JOBS"
+ctest --test-dir build/clang --output-on-failure -j "$JOBS" --timeout 600 -E "GameEndToEnd|e2e_"
+phase "clang build and unit tests"
 
 # The libraries also compile against libc++, so only library features both standard libraries have
 # are used.
 cmake -S . -B build/libcxx -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DSTRIKE_TESTS=OFF -DSTRIKE_BENCH=OFF >/dev/null
-cmake --build build/libcxx -j "$JOBS" --target engine_core engine_physics engine_platform engine_render engine_ui \
-      engine_anim engine_host strike_frame strike_util strike_game strike_samples strike_runtime
+cmake --build build/libcxx -j "$JOBS" --target strike_libraries
 phase "libc++ compile"
+
+# The libFuzzer harnesses (clang, instrumented): each runs a short while from its seeds.
+JOBS="$JOBS" scripts/fuzz.sh --smoke
+phase "fuzz harnesses"
 
 # The browser build, played in headless Chromium with touch (scripts/web.sh installs its tools and
 # exits 3 when it cannot).
