@@ -51,7 +51,10 @@ bool CameraControl::WatchedPoint(Vector3& out) const {
         return true;
     }
     out = ball->centerTf()->position();
-    return true;
+    // A ball out of play (over a wall, into a stand, under the pitch) is not watched: the lens
+    // would be drawn after it out of the stadium.
+    const FieldManager* field = FieldManager::instance();
+    return !field || field->IsInPlay(out);
 }
 
 void CameraControl::KeepLensClear() {

@@ -12,7 +12,8 @@
 // camera proper would be; when a wall or a stand is in the way, the camera proper is drawn in along
 // that line to just in front of it. With nothing in the way it sits at (m_offsetH, 0, 0). While
 // the ball itself is inside the scenery (over a wall into a stand) the camera holds its last clear
-// spot.
+// spot; a ball out of the playing area is not watched at all, so the lens never follows it out of
+// the stadium.
 #pragma once
 
 #include "engine/core/Component.h"

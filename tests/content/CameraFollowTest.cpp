@@ -1,11 +1,15 @@
-// The follow camera on the shipped stages: from the first frame of the first pass's flight to the
+// The game camera on the shipped stages: from the first frame of the first pass's flight to the
 // receive, the rig keeps exactly the offset to the ball that it had when the ball first moved (the
-// rig moves after the ball's flight whatever order the frame's tasks resume in).
+// rig moves after the ball's flight whatever order the frame's tasks resume in); and whatever the
+// first kick does, in every control mode, the camera stays inside the stadium's walls (a ball out of
+// play is neither followed nor watched).
 #include <gtest/gtest.h>
 
 #include "engine/core/Transform.h"
 #include "game/ball/Ball.h"
+#include "engine/render/Camera.h"
 #include "game/ball/CameraControl.h"
+#include "game/ball/FieldManager.h"
 #include "game/flow/GameManager.h"
 #include "tests/support/ShippedGame.h"
 
@@ -38,6 +42,35 @@ TEST_P(ShippedFollowCamera, KeepsItsOffsetToTheBallOverTheWholeFirstPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, ShippedFollowCamera, ::testing::Values(0, 3, 7, 16, 22, 29));
+
+// A scripted sweep of wild first kicks (hard to either side, hard and high, soft and back) in every
+// control mode, watched for 300 frames.
+class ShippedCameraBounds : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedCameraBounds, StaysInsideTheStadiumWhateverTheFirstKickDoes) {
+    struct Kick {
+        int inputMode;
+        engine::Vector2 drag;
+    };
+    const Kick kicks[] = {{1, {360, -500}}, {1, {-360, -500}}, {1, {0, -600}}, {0, {360, -500}}, {0, {-360, -500}},
+                          {0, {0, -600}},   {2, {360, -500}},  {2, {-200, 0}},  {2, {360, 300}}};
+    for (const Kick& k : kicks) {
+        SCOPED_TRACE("mode " + std::to_string(k.inputMode) + " drag " + std::to_string(k.drag.x) + ", " + std::to_string(k.drag.y));
+        ShippedGame game({.stage = GetParam(), .inputMode = k.inputMode});
+        ASSERT_TRUE(game.StartPlay()) << game.error();
+        game.game()->m_isInvincible = true;
+        game.Kick(k.drag, 20);
+        const FieldManager* field = FieldManager::instance();
+        ASSERT_NE(field, nullptr);
+        for (int f = 0; f < 300; ++f) {
+            game.Step();
+            const Vector3 at = engine::Camera::main()->transform()->position();
+            ASSERT_TRUE(field->IsInPlay(at) && at.y > 0.5f) << "frame " << f << ": the camera is at " << at.x << ", " << at.y << ", " << at.z;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ShippedCameraBounds, ::testing::ValuesIn(ShippedGame::ShippedStages()));
 
 }  // namespace
 }  // namespace strike::test
