@@ -182,7 +182,7 @@ int Font::GlyphFaults() {
 
 void Font::AddPage() {
     Page p;
-    p.texture = std::make_shared<Texture2D>(PAGE_SIZE, PAGE_SIZE, Color(1, 1, 1, 0));
+    p.texture = std::make_shared<Texture2D>(ATLAS_PAGE_SIZE, ATLAS_PAGE_SIZE, Color(1, 1, 1, 0));
     p.texture->name = "UI glyph atlas " + std::to_string(m_pages.size());
     p.texture->m_wrap = TextureWrap::Clamp;
     p.penX = p.penY = GLYPH_GAP;
@@ -202,8 +202,8 @@ void Font::ClearPage(int index) {
 
 int Font::PageFor(int width, int height) {
     auto fits = [&](const Page& p) {
-        int y = p.penX + width + GLYPH_GAP > PAGE_SIZE ? p.penY + p.rowHeight + GLYPH_GAP : p.penY;
-        return y + height + GLYPH_GAP <= PAGE_SIZE;
+        int y = p.penX + width + GLYPH_GAP > ATLAS_PAGE_SIZE ? p.penY + p.rowHeight + GLYPH_GAP : p.penY;
+        return y + height + GLYPH_GAP <= ATLAS_PAGE_SIZE;
     };
     if (fits(m_pages[static_cast<size_t>(m_openPage)])) return m_openPage;
     if (static_cast<int>(m_pages.size()) < MAX_PAGES) {
@@ -240,13 +240,13 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int pixelSize) {
         g.left = face->glyph->bitmap_left;
         g.top = face->glyph->bitmap_top;
         g.ok = true;
-        const int index = g.width > 0 && g.height > 0 && g.width + 2 * GLYPH_GAP <= PAGE_SIZE &&
-                                  g.height + 2 * GLYPH_GAP <= PAGE_SIZE
+        const int index = g.width > 0 && g.height > 0 && g.width + 2 * GLYPH_GAP <= ATLAS_PAGE_SIZE &&
+                                  g.height + 2 * GLYPH_GAP <= ATLAS_PAGE_SIZE
                               ? PageFor(g.width, g.height)
                               : -1;
         if (index >= 0) {
             Page& p = m_pages[static_cast<size_t>(index)];
-            if (p.penX + g.width + GLYPH_GAP > PAGE_SIZE) {  // next shelf
+            if (p.penX + g.width + GLYPH_GAP > ATLAS_PAGE_SIZE) {  // next shelf
                 p.penX = GLYPH_GAP;
                 p.penY += p.rowHeight + GLYPH_GAP;
                 p.rowHeight = 0;
@@ -257,9 +257,9 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int pixelSize) {
                 const unsigned char* src = bm.buffer + row * bm.pitch;
                 int y = p.penY + (g.height - 1 - row);
                 for (int col = 0; col < g.width; ++col)
-                    px[(static_cast<size_t>(y) * PAGE_SIZE + static_cast<size_t>(p.penX + col)) * 4 + 3] = src[col];
+                    px[(static_cast<size_t>(y) * ATLAS_PAGE_SIZE + static_cast<size_t>(p.penX + col)) * 4 + 3] = src[col];
             }
-            constexpr float INV = 1.0f / PAGE_SIZE;
+            constexpr float INV = 1.0f / ATLAS_PAGE_SIZE;
             g.uv = Rect(p.penX * INV, p.penY * INV, g.width * INV, g.height * INV);
             g.page = p.texture.get();
             g.pageIndex = index;

@@ -41,11 +41,12 @@ public:
     float Ascender(float size) const;
     bool HasGlyph(uint32_t codepoint) const;
 
-    /// Glyphs live on atlas pages of PAGE_SIZE² white pixels whose alpha is the coverage. Pages are
-    /// added as text needs them, up to MAX_PAGES (4 MB each); past that the page drawn from least
-    /// recently is cleared for new glyphs, but never a page a glyph was drawn from since the last
-    /// BeginFrame, so every quad of a frame still finds its glyph when the frame is drawn.
-    static constexpr int PAGE_SIZE = 1024;
+    /// Glyphs live on atlas pages of ATLAS_PAGE_SIZE² white pixels whose alpha is the coverage.
+    /// Pages are added as text needs them, up to MAX_PAGES (4 MB each); past that the page drawn
+    /// from least recently is cleared for new glyphs, but never a page a glyph was drawn from
+    /// since the last BeginFrame, so every quad of a frame still finds its glyph when the frame is
+    /// drawn. (Not PAGE_SIZE: the browser's C library defines that name as a macro.)
+    static constexpr int ATLAS_PAGE_SIZE = 1024;
     static constexpr int MAX_PAGES = 8;
 
     /// A rasterised glyph: bitmap size, offset from the pen (left, top above the baseline) in
