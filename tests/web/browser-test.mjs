@@ -502,6 +502,33 @@ test('stage 1 cleared by touch shows its stars and stage 2 open after a reload',
   if (!(shares.nextAfter > 0.01 && shares.nextAfter > 4 * shares.nextBefore)) throw new Error('the reloaded stage map does not ring stage 2 as the next to play');
 });
 
+// Every menu, in English and in Japanese (the browser's preferred language, as on a phone set to
+// it): the game reports each character its font lacks, and none may be lacking.
+test('every menu in both languages has every glyph it shows', async ({ browser, base }) => {
+  const missing = [], titles = {};
+  for (const lang of ['en-US', 'ja-JP']) {
+    const context = await browser.createBrowserContext();
+    const prefer = (l) => {
+      Object.defineProperty(navigator, 'languages', { get: () => [l, l.split('-')[0]] });
+      Object.defineProperty(navigator, 'language', { get: () => l });
+    };
+    for (const [scene, query] of [['logo', 'scene=Logo'], ['title', 'scene=Title'], ['stage map', 'scene=StageSelect'],
+                                  ['settings', 'scene=Settings'], ['stage and clear screen', 'stage=0&autoplay']]) {
+      const page = await openGame(context, base, 'events&' + query, PHONE, `(${prefer})(${JSON.stringify(lang)})`);
+      await waitForReady(page);
+      if (query.includes('autoplay')) await expect('the autoplayer did not clear stage 1', waitForEvent(page, 'stage_cleared', 120000));
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 1500)));  // the screen has faded in and laid out its text
+      if (scene === 'title') titles[lang] = await page.screenshot();
+      const lacking = await page.evaluate(() => window.strikeEvents.filter((e) => e.event === 'glyph_missing').map((e) => e.codepoint));
+      await page.close();
+      if (lacking.length) missing.push(`${lang} ${scene}: ${lacking.map((c) => 'U+' + c.toString(16).toUpperCase().padStart(4, '0')).join(' ')}`);
+    }
+    await context.close();
+  }
+  if (Buffer.compare(titles['en-US'], titles['ja-JP']) === 0) throw new Error('the title looks the same in both languages: the language was not applied');
+  if (missing.length) throw new Error('glyphs missing: ' + missing.join('; '));
+});
+
 /// The width and height of a PNG.
 const pngSize = (buf) => ({ width: buf.readUInt32BE(16), height: buf.readUInt32BE(20) });
 
