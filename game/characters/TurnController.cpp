@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/core/EventLog.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "game/PlayGate.h"
@@ -44,19 +43,12 @@ void TurnController::StartWait() { m_wait = m_players.StartTask(Co_Wait()); }
 bool TurnController::isRunning() const { return m_idle.IsRunning() || m_shoot.IsRunning() || m_wait.IsRunning(); }
 
 engine::FrameTask TurnController::Co_Idle() {
-    bool announced = false;
     for (;;) {
         CameraControl* cam = CameraControl::instance();
         Match* gm = Match::Current();
         const bool changing = cam && cam->isChangingCamera();
         if (PlayGate::IsSuspended()) CancelAim();  // presses belong to a menu: no aim, no kick
         else if (!changing && m_players.activePlayer()) {
-            if (!announced) {
-                // The first frame a press takes aim: what a player (or a test) waits for.
-                announced = true;
-                if (engine::EventLog::enabled())
-                    engine::EventLog::Emit("aim_ready", {{"player", m_players.activePlayer()->sceneObject()->name()}});
-            }
             if (!m_players.isTouch()) {
                 if (engine::Device::Current().GetMouseButton()) {
                     if (gm && !gm->isGameStart()) gm->GameStart();

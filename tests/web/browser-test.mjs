@@ -154,9 +154,10 @@ async function waitForReady(page, timeoutMs = 60000) {
   await expect('the game showed no first frame', page.waitForFunction(() => window.strikeReady === true, { timeout: timeoutMs, polling: 100 }));
 }
 
-/// The stage is set up and a press takes aim (the game's "aim_ready" for the kicker).
-async function waitForTurn(page, player = 'A1') {
-  await expect(`${player} never became ready to aim`, waitForEvent(page, 'aim_ready', 60000, `"player":"${player}"`));
+/// The game takes a press as the start of its `turn`-th turn (its "turn_ready" report).
+async function waitForTurn(page, turn = 1) {
+  await expect(`turn ${turn} never became ready`, page.waitForFunction(
+    (n) => window.strikeEvents.filter((e) => e.event === 'turn_ready').length >= n, { timeout: 60000, polling: 100 }, turn));
 }
 
 const cases = [];
@@ -244,8 +245,9 @@ test('a screenshot shows the pitch, the players and the HUD', async ({ browser, 
   // the kicker and the next attacker stand; the stage label at the top and the power gauge's
   // dark bar at the bottom (empty before the first kick).
   const green = share(img, [0, 0.84, 1, 0.9], (r, g, b) => g > r + 20 && g > b + 20);
-  const kicker = share(img, [0.45, 0.7, 0.7, 0.82], (r, g, b) => b > 170 && r < 80 && g < 130);
-  const receiver = share(img, [0.35, 0.44, 0.55, 0.56], (r, g, b) => b > 170 && r < 80 && g < 130);
+  const shirt = (r, g, b) => b > 120 && r < 40 && b > g + 40;  // lit or shaded, never the sky's paler blue
+  const kicker = share(img, [0.45, 0.7, 0.7, 0.82], shirt);
+  const receiver = share(img, [0.35, 0.44, 0.55, 0.56], shirt);
   const label = share(img, [0.2, 0.02, 0.8, 0.08], (r, g, b) => r > 220 && g > 220 && b > 220);
   const gauge = share(img, [0.23, 0.91, 0.77, 0.935], (r, g, b) => r < 70 && g < 90 && b < 80 && g > r);
   console.log(`  pitch ${green.toFixed(3)}, kicker ${kicker.toFixed(3)}, receiver ${receiver.toFixed(4)}, label ${label.toFixed(3)}, gauge ${gauge.toFixed(3)}`);
@@ -471,11 +473,11 @@ test('stage 1 cleared by touch shows its stars and stage 2 open after a reload',
   if (!ring) throw new Error('a fresh stage map rings no stage in gold');
   // The stored solution's two moves, in fractions of the screen: a straight pass, then the shot.
   const page = await openGame(context, base, 'events&stage=0&input-mode=1');
-  await waitForTurn(page, 'A1');
+  await waitForTurn(page, 1);
   await touchDrag(page, [PHONE.width * 0.5, PHONE.height * 0.7], [PHONE.width * 0.5, PHONE.height * 0.76], 6);
   const pass = await firstReceiver(page);
   if (pass !== 'A2') throw new Error(`the first pass of stage 1 reached ${pass}, not A2`);
-  await waitForTurn(page, 'A2');
+  await waitForTurn(page, 2);
   await touchDrag(page, [PHONE.width * 0.5, PHONE.height * 0.7], [PHONE.width * 0.575, PHONE.height * 0.4], 6);
   const cleared = await expect('the shot did not clear stage 1', waitForEvent(page, 'stage_cleared', 30000));
   await expect('the cleared stage was never stored', page.waitForFunction(() => (window.strikeSaves || 0) > 0, { timeout: 30000 }));
