@@ -132,11 +132,30 @@ void ShellButton::Click() {
 void ShellButton::OnPointerDown(const engine::PointerEvent&) {
     m_held = true;
     PlayGate::SetSuspended(PlayGate::Reason::ButtonHeld, true);
+    ShowPressed(true);
 }
 
 void ShellButton::OnPointerUp(const engine::PointerEvent&) {
     m_held = false;
     PlayGate::SetSuspended(PlayGate::Reason::ButtonHeld, false);
+    ShowPressed(false);
+}
+
+// Pressed: the label shrinks a little and the face darkens; the hit area stays as it is, so a
+// press near the edge still counts when it is released.
+void ShellButton::ShowPressed(bool pressed) {
+    if (pressed == m_pressed || !m_interactable) return;
+    m_pressed = pressed;
+    if (m_label) {
+        if (pressed) m_restFontSize = m_label->fontSize();
+        m_label->SetFontSize(pressed ? static_cast<int>(static_cast<float>(m_restFontSize) * PRESSED_SCALE) : m_restFontSize);
+    }
+    if (m_background) {
+        if (pressed) m_restColor = m_background->color();
+        engine::Color c = m_restColor;
+        if (pressed) c = {c.r * PRESSED_SHADE, c.g * PRESSED_SHADE, c.b * PRESSED_SHADE, c.a};
+        m_background->SetColor(c);
+    }
 }
 
 void ShellButton::OnPointerClick(const engine::PointerEvent&) { Click(); }
@@ -144,4 +163,5 @@ void ShellButton::OnPointerClick(const engine::PointerEvent&) { Click(); }
 void ShellButton::OnDisable() {
     if (m_held) PlayGate::SetSuspended(PlayGate::Reason::ButtonHeld, false);
     m_held = false;
+    ShowPressed(false);
 }

@@ -91,12 +91,20 @@ public:
                             engine::Vector2 position, engine::Color color, int fontSize = 40);
     engine::Text* label() const { return m_label; }
     engine::Image* background() const { return m_background; }
+    /// Whether it shows pressed (held down): its label a little smaller, its face darker.
+    bool isPressed() const { return m_pressed; }
+    static constexpr float PRESSED_SCALE = 0.92f;
+    static constexpr float PRESSED_SHADE = 0.8f;
 
 private:
     std::function<void()> m_action;
     std::function<void()> m_lockedAction;
     bool m_interactable = true;
     bool m_held = false;
+    bool m_pressed = false;
+    int m_restFontSize = 0;
+    engine::Color m_restColor{};
+    void ShowPressed(bool pressed);
     engine::Text* m_label = nullptr;
     engine::Image* m_background = nullptr;
 };

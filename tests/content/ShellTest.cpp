@@ -555,5 +555,31 @@ TEST(Shell, ATapOnALockedStageShakesItKnocksAndNamesTheStageToClear) {
     EXPECT_TRUE(SceneIs(game, "StageSelect"));
 }
 
+TEST(Shell, AButtonShowsItsPressAndTapsWhenReleased) {
+    RecordedAudio rec;
+    ShippedGame game({.scene = "Title"});
+    ASSERT_TRUE(game.ok()) << game.error();
+    game.Step(20);
+    auto* title = FindComponent<TitleScreen>(game, "TitleScreen");
+    ASSERT_NE(title, nullptr);
+    ShellButton* button = title->settingsButton();
+    const int font = button->label()->fontSize();
+    const engine::Color face = button->background()->color();
+    engine::Rect r = button->background()->rectTransform()->worldRect();
+    const Vector2 at{r.x + r.width * 0.5f, game.screen().y - (r.y + r.height * 0.5f)};
+    rec.audio.Clear();
+    game.Press(at);
+    game.Step();
+    EXPECT_TRUE(button->isPressed());
+    EXPECT_LT(button->label()->fontSize(), font);
+    EXPECT_LT(button->background()->color().g, face.g);
+    EXPECT_TRUE(rec.audio.played().empty()) << "the tap sounds on release, when the press counts";
+    game.Release(at);
+    game.Step();
+    EXPECT_FALSE(button->isPressed());
+    EXPECT_EQ(button->label()->fontSize(), font);
+    EXPECT_EQ(rec.audio.played(), std::vector<std::string>{"tap"});
+}
+
 }  // namespace
 }  // namespace strike::test
