@@ -33,10 +33,6 @@ public:
     uint64_t version() const { return m_version; }
     /// Call after changing the arrays.
     void MarkChanged() { ++m_version; }
-    /// Face-weighted vertex normals from the triangles.
-    void RecalculateNormals();
-    Bounds bounds() const;
-    void Clear();
 
 private:
     uint64_t m_version = 1;

@@ -7,7 +7,7 @@ namespace engine::Primitives {
 namespace {
 
 // Adds a triangle wound so that it faces along the average of its vertex normals (front faces
-// are clockwise seen from the front; see Mesh::RecalculateNormals).
+// are clockwise seen from the front: (b - a) x (c - a) points at the viewer).
 void AddTriangle(Mesh& m, uint32_t a, uint32_t b, uint32_t c) {
     Vector3 n = Vector3::Cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
     Vector3 want = m.normals[a] + m.normals[b] + m.normals[c];
