@@ -36,10 +36,19 @@ function(strike_collect_sources out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-# strike_library(NAME DIRS dir... DEPS target...): a static library of every .cpp in the folders.
+# strike_library(NAME DIRS dir... [TOP_DIRS dir...] [EXCLUDE file...] DEPS target...): a static
+# library of every .cpp below the DIRS folders, and of the .cpp files directly in the TOP_DIRS
+# folders (not their subfolders), less the EXCLUDE files (relative to the source root).
 function(strike_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;TOP_DIRS;EXCLUDE;DEPS" ${ARGN})
   strike_collect_sources(sources ${ARG_DIRS})
+  foreach(dir ${ARG_TOP_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(file ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${file})
+  endforeach()
   if(NOT sources)
     # A module whose sources have not landed yet still links.
     set(stub ${CMAKE_BINARY_DIR}/stubs/${name}_stub.cpp)

@@ -6,7 +6,7 @@
 #include "engine/ui/UiTypes.h"
 #include "frame/FrameTypes.h"
 #include "frame/SetLocalize.h"
-#include "game/GameTypes.h"
+#include "game/shell/GameTypes.h"
 #include "game/flow/SceneFlowTypes.h"
 #include "samples/SampleTypes.h"
 #include "util/LocalSaveData.h"

@@ -9,7 +9,7 @@
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/UiTypes.h"
-#include "game/GameTypes.h"
+#include "game/shell/GameTypes.h"
 #include "game/ball/Ball.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/Match.h"

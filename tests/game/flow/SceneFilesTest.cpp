@@ -9,7 +9,7 @@
 #include "engine/ui/UiTypes.h"
 #include "frame/FrameTypes.h"
 #include "frame/SetLocalize.h"
-#include "game/GameTypes.h"
+#include "game/shell/GameTypes.h"
 #include "game/flow/SceneFlowTypes.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
-#include "game/GameTypes.h"
+#include "game/shell/GameTypes.h"
 #include "game/flow/GameOverControl.h"
 #include "game/hud/BlinkImage.h"
 #include "game/hud/GestureUI.h"

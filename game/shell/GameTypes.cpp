@@ -1,4 +1,4 @@
-#include "game/GameTypes.h"
+#include "game/shell/GameTypes.h"
 
 #include "game/ball/BallTypes.h"
 #include "game/characters/PlayerTypes.h"
