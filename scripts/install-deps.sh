@@ -9,6 +9,7 @@ PACKAGES=(
   libgles-dev libegl-dev libgl1-mesa-dri
   xvfb xauth xdotool imagemagick fonts-dejavu-core fonts-ipafont-gothic fonttools
   clang libclang-rt-14-dev
+  default-jdk-headless
 )
 
 missing=()
