@@ -40,10 +40,10 @@ ctest --test-dir build/asan --output-on-failure -j "$JOBS" --timeout 600
 phase "sanitizer tests"
 
 # The play command's optimised build must compile too (-O3 brings warnings of its own); the
-# steady-frame allocation count runs there (the sanitizers allocate on purpose).
+# steady-frame and press-to-goal allocation counts run there (the sanitizers allocate on purpose).
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKE_TESTS=ON -DSTRIKE_BENCH=OFF >/dev/null
 cmake --build build/release -j "$JOBS" --target strikeline test_perf
-ctest --test-dir build/release --output-on-failure -R SteadyFrameAllocations --timeout 600
+ctest --test-dir build/release --output-on-failure -R 'SteadyFrameAllocations|PlayAllocations' --timeout 600
 phase "optimised build and allocation count"
 
 # The same code under clang, the compiler of the phone and browser toolchains, warnings as errors:
