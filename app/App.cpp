@@ -68,9 +68,10 @@ std::string App::Usage() {
            "  --mark-first-frame     print \"first frame shown\" on standard output once it is shown, and\n"
            "                         \"first stage frame shown\" once a frame of a set-up stage is shown\n"
            "Exit codes: 0 success, 1 start-up failed (no window or GL context, content, first scene or\n"
-           "scene not loadable), 2 bad command line (or a stage the content does not have), 3 a\n"
-           "screenshot could not be taken or written, or its frame was never reached, 4 the input\n"
-           "script could not be read, 5 headless: a scene or template failed to load during play.\n";
+           "scene not loadable), 2 bad command line (or a stage the content does not have, or the\n"
+           "--events or --record-script file could not be written), 3 a screenshot could not be taken\n"
+           "or written, or its frame was never reached, 4 the input script could not be read, 5 content\n"
+           "failed to load during play or an error was logged (headless runs stop at a failed load).\n";
 }
 
 bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) {
@@ -81,6 +82,13 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
         }
         v = argv[++i];
         return true;
+    };
+    // Options that name a file, a folder or a scene: an empty value names nothing and is refused
+    // (it would otherwise be ignored, or fall back to a default folder unnoticed).
+    auto nonEmpty = [&](int& i, const char* name, std::string& v) {
+        if (!value(i, name, v)) return false;
+        if (v.empty()) error = std::string(name) + " needs a value that is not empty";
+        return !v.empty();
     };
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i], v;
@@ -98,9 +106,9 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
             }
             out.frames = static_cast<int>(n);
         } else if (a == "--scene") {
-            if (!value(i, "--scene", out.scene)) return false;
+            if (!nonEmpty(i, "--scene", out.scene)) return false;
         } else if (a == "--script") {
-            if (!value(i, "--script", out.script)) return false;
+            if (!nonEmpty(i, "--script", out.script)) return false;
         } else if (a == "--autoplay") {
             out.autoplay = true;
         } else if (a == "--mute") {
@@ -118,18 +126,25 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
             }
             (a == "--stage" ? out.stage : out.inputMode) = static_cast<int>(n);
         } else if (a == "--data-dir") {
-            if (!value(i, "--data-dir", out.dataDir)) return false;
+            if (!nonEmpty(i, "--data-dir", out.dataDir)) return false;
         } else if (a == "--record-script") {
-            if (!value(i, "--record-script", out.recordScript)) return false;
+            if (!nonEmpty(i, "--record-script", out.recordScript)) return false;
         } else if (a == "--events") {
-            if (!value(i, "--events", out.events)) return false;
+            if (!nonEmpty(i, "--events", out.events)) return false;
         } else if (a == "--content") {
-            if (!value(i, "--content", out.contentDir)) return false;
+            if (!nonEmpty(i, "--content", out.contentDir)) return false;
         } else if (a == "--size") {
             if (!value(i, "--size", v)) return false;
+            // Each number read whole and checked before it is narrowed: 4294967312 is no 16.
+            const auto dimension = [](std::string_view text, int& n) {
+                if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+                n = std::stoi(std::string(text));
+                return n >= 16 && n <= 8192;
+            };
+            const size_t x = v.find('x');
             int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
+            if (x == std::string::npos || !dimension(std::string_view(v).substr(0, x), w) ||
+                !dimension(std::string_view(v).substr(x + 1), h)) {
                 error = "--size: expected WIDTHxHEIGHT (16..8192), found \"" + v + "\"";
                 return false;
             }
@@ -164,13 +179,19 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
     return true;
 }
 
-App::App(AppOptions options) : m_options(std::move(options)) {}
+App::App(AppOptions options) : m_options(std::move(options)) {
+    m_logSink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view) {
+        if (level == engine::LogLevel::Error) ++m_errorsLogged;
+    });
+}
 
 App::~App() {
     m_host.reset();  // objects, subsystems, engine: the event sink still hears them go
     ShellFeedback::Uninstall();
     engine::Audio::SetCurrent(nullptr);
     if (m_eventSink) engine::EventLog::RemoveSink(m_eventSink);
+    if (!m_eventFile.Close()) std::fprintf(stderr, "strikeline: --events: cannot write %s\n", m_eventFile.error().c_str());
+    if (m_logSink) engine::Log::RemoveSink(m_logSink);
 }
 
 void App::RegisterTypes() { RegisterAllTypes(); }
@@ -219,12 +240,11 @@ void App::RecordPointer(int frame, const engine::DeviceState& state) {
 }
 
 bool App::WriteRecordedScript() {
-    std::ofstream out(m_options.recordScript, std::ios::trunc);
-    if (!out) {
-        std::fprintf(stderr, "strikeline: --record-script: cannot write %s\n", m_options.recordScript.c_str());
+    std::string error;
+    if (!engine::WriteFile(m_options.recordScript, nlohmann::json{{"events", m_recorded}}.dump(1) + "\n", error)) {
+        std::fprintf(stderr, "strikeline: --record-script: cannot write %s\n", error.c_str());
         return false;
     }
-    out << nlohmann::json{{"events", m_recorded}}.dump(1) << "\n";
     return true;
 }
 
@@ -244,18 +264,19 @@ bool App::TakeScreenshots(int frame) {
 
 bool App::OpenEventSink() {
     if (m_options.events.empty()) return true;
-    if (m_options.events != "-") {
-        m_eventFile.open(m_options.events, std::ios::trunc);
-        if (!m_eventFile) {
-            std::fprintf(stderr, "strikeline: --events: cannot write %s\n", m_options.events.c_str());
+    const bool toStandardOutput = m_options.events == "-";
+    if (!toStandardOutput) {
+        std::string error;
+        if (!m_eventFile.Open(m_options.events, error)) {
+            std::fprintf(stderr, "strikeline: --events: cannot write %s\n", error.c_str());
             return false;
         }
     }
-    std::ostream& out = m_options.events == "-" ? std::cout : m_eventFile;
-    m_eventSink = engine::EventLog::AddSink([&out, this](const nlohmann::json& e) {
+    m_eventSink = engine::EventLog::AddSink([toStandardOutput, this](const nlohmann::json& e) {
         nlohmann::json line = e;
         line["frame"] = m_frame;
-        out << line.dump() << std::endl;
+        if (toStandardOutput) std::cout << line.dump() << std::endl;
+        else m_eventFile.Write(line.dump() + "\n");
     });
     return true;
 }
@@ -457,9 +478,21 @@ bool App::Step() {
 
 int App::Finish() {
     if (!m_options.recordScript.empty() && !WriteRecordedScript()) return EXIT_USAGE;
+    if (!m_eventFile.ok()) {
+        std::fprintf(stderr, "strikeline: --events: cannot write %s\n", m_eventFile.error().c_str());
+        return EXIT_USAGE;
+    }
     if (m_contentFailed) return EXIT_CONTENT_FAILED;
     const int notReached = ScreenshotsNotReached();
-    return m_screenshotFailures + notReached > 0 ? EXIT_SCREENSHOT_FAILED : EXIT_OK;
+    if (m_screenshotFailures + notReached > 0) return EXIT_SCREENSHOT_FAILED;
+    if (m_errorsLogged > 0) {
+        // Content the game rejected while it played (a clip, a texture, a shader, a stage): the run
+        // went on with what did load, but it is no success.
+        std::fprintf(stderr, "strikeline: %d error%s logged during the run (see the log above)\n", m_errorsLogged,
+                     m_errorsLogged == 1 ? " was" : "s were");
+        return EXIT_CONTENT_FAILED;
+    }
+    return EXIT_OK;
 }
 
 int App::Run(const char* argv0) {

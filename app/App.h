@@ -8,7 +8,6 @@
 // true, then Finish() for the exit code. Run() is that loop for the desktop.
 #pragma once
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
+#include "engine/core/TextFile.h"
 #include "engine/platform/Device.h"
 #include "runtime/AutoPlayer.h"
 #include "runtime/InputScript.h"
@@ -60,7 +60,7 @@ public:
         EXIT_USAGE = 2,              ///< bad command line, or a stage the content does not have
         EXIT_SCREENSHOT_FAILED = 3,  ///< a screenshot not written, or its frame never reached
         EXIT_BAD_SCRIPT = 4,         ///< the input script cannot be read
-        EXIT_CONTENT_FAILED = 5,     ///< headless: a scene or template failed to load during play
+        EXIT_CONTENT_FAILED = 5,     ///< content failed to load during play, or an error was logged
     };
 
     /// Reads the command line; false with a message for unknown options or bad values.
@@ -121,8 +121,10 @@ private:
     bool WriteRecordedScript();
 
     // The run. The event sink and its file outlive the host: objects report as they go.
-    std::ofstream m_eventFile;
+    engine::OutputFile m_eventFile;
     int m_eventSink = 0;
+    int m_logSink = 0;
+    int m_errorsLogged = 0;  ///< errors in the log since the run began
     std::unique_ptr<engine::MixerAudio> m_mixer;  ///< the sound output of a windowed run
     std::unique_ptr<engine::Host> m_host;
     InputScript m_script;

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
+
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
 namespace strike::fuzz {
@@ -71,30 +73,10 @@ void ReplaceFirst(std::string& text, const std::string& what, const std::string&
     if (at != std::string::npos) text.replace(at, what.size(), with);
 }
 
-// The deepest bracket nesting of a JSON text, strings skipped; without recursion.
-size_t TextDepth(const std::string& text) {
-    size_t depth = 0, deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
-}
-
 }  // namespace
 
 std::string MutateJsonText(const std::string& text, unsigned int seed, size_t maxSize) {
-    const size_t depth = TextDepth(text);
+    const size_t depth = engine::JsonRead::MeasureNesting(text, MAX_TREE_DEPTH).deepest;
     if (depth >= MAX_TREE_DEPTH) return {};
     Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) return {};

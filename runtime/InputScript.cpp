@@ -16,14 +16,9 @@
 namespace strike {
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a directory, not a script file";
-        return false;
-    }
-    std::string text;
-    if (!engine::ReadTextFile(path, text)) {
-        error = path + ": cannot open the script";
+    std::string text, why;
+    if (!engine::ReadFile(path, text, why, MAX_FILE_SIZE)) {
+        error = "cannot read the script " + why;
         return false;
     }
     return Parse(text, path, error);

@@ -33,6 +33,8 @@ public:
         engine::TouchPhase phase = engine::TouchPhase::Began;
     };
 
+    /// Scripts larger than this are refused unread.
+    static constexpr size_t MAX_FILE_SIZE = 16 * 1024 * 1024;
     /// Reads a script file; false with a message naming the file and the event.
     bool Load(const std::string& path, std::string& error);
     /// Parses a script document; `source` names it in messages.

@@ -1,36 +1,66 @@
 #include "runtime/SolutionPlayer.h"
 
+#include <filesystem>
+#include <limits>
+
 #include <nlohmann/json.hpp>
+
+#include "engine/core/JsonRead.h"
+#include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 
 #include "engine/platform/Device.h"
 #include "engine/scene/SceneFile.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageLoader.h"
+#include "runtime/InputScript.h"
 
 namespace strike {
 namespace {
 constexpr int GIVE_UP_AFTER = 2;  // lost attempts in a row before the stage is left to the caller
 }
 
+bool SolutionPlayer::ReadFile(const std::string& path, std::vector<Event>& events, std::string& error) {
+    events.clear();
+    std::string text;
+    if (!engine::ReadFile(path, text, error, InputScript::MAX_FILE_SIZE)) return false;
+    nlohmann::json doc;
+    if (!engine::JsonRead::Parse(text, path, doc, error)) return false;
+    engine::JsonErrors errors(path);
+    engine::JsonFields top(doc, "", errors);
+    bool solved = false;
+    int setUp = 0;
+    if (!top.valid() || !top.Optional("solved", solved) || !top.Optional("setUpFrame", setUp, 0, std::numeric_limits<int>::max())) {
+        error = errors.ok() ? path + ": expected an object" : errors.first();
+        return false;
+    }
+    if (!solved) return true;
+    InputScript script;
+    if (!script.Parse(text, path, error)) return false;
+    for (const InputScript::Event& e : script.events()) {
+        using Kind = InputScript::Event::Kind;
+        if (e.kind == Kind::Touch) {
+            error = path + ": a solution holds pointer events only (down, move, up), not touches";
+            events.clear();
+            return false;
+        }
+        events.push_back({e.frame - setUp, e.kind == Kind::Down ? 0 : e.kind == Kind::Move ? 1 : 2, e.position});
+    }
+    return true;
+}
+
 bool SolutionPlayer::Load(int stage) {
     m_events.clear();
     m_stage = stage;
     m_lostInARow = 0;
-    nlohmann::json doc;
+    const std::string path = engine::SceneFiles::ContentPath("solutions/" + StageLoader::GetStageSceneName(stage) + ".json");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return false;  // a stage without a stored solution
     std::string error;
-    if (!engine::SceneFiles::ReadJsonFile(engine::SceneFiles::ContentPath("solutions/" + StageLoader::GetStageSceneName(stage) + ".json"), doc, error))
+    if (!ReadFile(path, m_events, error)) {
+        engine::Log::Error("autoplay: the stored solution cannot be played: " + error);
+        m_events.clear();
         return false;
-    if (!doc.is_object() || !doc.value("solved", false) || !doc.contains("events") || !doc["events"].is_array()) return false;
-    const int setUp = doc.value("setUpFrame", 0);
-    for (const auto& e : doc["events"]) {
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer()) return m_events.clear(), false;
-        Event ev;
-        ev.frame = e["frame"].get<int>() - setUp;
-        const std::string action = e.value("action", std::string());
-        ev.action = action == "down" ? 0 : action == "move" ? 1 : action == "up" ? 2 : -1;
-        if (ev.action < 0 || !e.contains("x") || !e.contains("y")) return m_events.clear(), false;
-        ev.position = {e["x"].get<float>(), e["y"].get<float>()};
-        m_events.push_back(ev);
     }
     return !m_events.empty();
 }

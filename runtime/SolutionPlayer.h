@@ -25,12 +25,18 @@ public:
     /// Stages whose solution has been played to a goal.
     int goals() const { return m_goals; }
 
-private:
     struct Event {
         int frame = 0;  ///< frames after the stage's set-up
         int action = 0; ///< 0 down, 1 move, 2 up
         engine::Vector2 position;  ///< top-left pixels
     };
+    /// Reads a solution file with the typed readers: { "solved": bool, "setUpFrame": int >= 0,
+    /// "events": [ pointer events of an input script ] }. A file that is not "solved" reads as no
+    /// events. False with `error` (naming the file and the place) for anything else: a wrong type
+    /// is an error, never an abort.
+    static bool ReadFile(const std::string& path, std::vector<Event>& events, std::string& error);
+
+private:
     bool Load(int stage);
 
     const void* m_game = nullptr;   // game manager of the attempt being played

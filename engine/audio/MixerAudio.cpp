@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 
 namespace engine {
 
@@ -69,7 +70,12 @@ MixerAudio::MixerAudio(const std::string& soundFolder) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(soundFolder, ec)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".wav") continue;
-        Mix_Chunk* chunk = Mix_LoadWAV(entry.path().string().c_str());
+        std::string bytes, error;
+        if (!ReadFile(entry.path().string(), bytes, error, MAX_FILE_SIZE)) {
+            Log::Error("audio: " + error);
+            continue;
+        }
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!chunk) {
             Log::Error("audio: " + entry.path().string() + ": " + Mix_GetError());
             continue;
@@ -77,6 +83,25 @@ MixerAudio::MixerAudio(const std::string& soundFolder) {
         m_chunks.emplace(entry.path().stem().string(), chunk);
     }
     if (m_chunks.empty()) Log::Warning("audio: no sounds found in " + soundFolder);
+}
+
+bool MixerAudio::CheckSoundFile(const std::string& path, std::string& error) {
+    std::string bytes;
+    if (!ReadFile(path, bytes, error, MAX_FILE_SIZE)) return false;
+    if (std::filesystem::path(path).extension() == ".ogg") {
+        if (bytes.starts_with("OggS")) return true;
+        error = path + ": not an Ogg file";
+        return false;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &samples, &length)) {
+        error = path + ": not a WAV file SDL can decode (" + SDL_GetError() + ")";
+        return false;
+    }
+    SDL_FreeWAV(samples);
+    return true;
 }
 
 MixerAudio::~MixerAudio() {

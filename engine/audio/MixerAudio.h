@@ -26,6 +26,12 @@ public:
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
+    /// Sound files larger than this are refused unread.
+    static constexpr size_t MAX_FILE_SIZE = 16 * 1024 * 1024;
+    /// Reads and decodes one sound file as the mixer would (WAV through SDL's decoder, Ogg by its
+    /// header), without an audio device; false with `error` when the game could not play it.
+    static bool CheckSoundFile(const std::string& path, std::string& error);
+
     /// Whether an audio device is open.
     bool ok() const { return m_open; }
     /// Number of sounds loaded.

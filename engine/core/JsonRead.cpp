@@ -1,5 +1,6 @@
 #include "engine/core/JsonRead.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -36,7 +37,35 @@ std::string Range(double min, double max) {
 
 }  // namespace
 
+Nesting MeasureNesting(std::string_view text, size_t limit) {
+    Nesting nesting;
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            nesting.deepest = std::max(nesting.deepest, ++depth);
+            if (depth > limit && nesting.firstPastLimit == std::string_view::npos) nesting.firstPastLimit = i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return nesting;
+}
+
 bool Parse(std::string_view text, const std::string& source, Json& out, std::string& error) {
+    if (const size_t at = MeasureNesting(text, MAX_NESTING).firstPastLimit; at != std::string_view::npos) {
+        size_t line, column;
+        LineAndColumn(text, at, line, column);
+        error = source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": JSON nests deeper than " +
+                std::to_string(MAX_NESTING) + " arrays and objects";
+        return false;
+    }
     Json parsed = Json::parse(text, nullptr, false);
     if (!parsed.is_discarded()) {
         out = std::move(parsed);

@@ -29,7 +29,21 @@ using Json = nlohmann::json;
 
 namespace JsonRead {
 
+/// Arrays and objects nest at most this deep in any file read: the walks over a document (and
+/// the destruction of one) are recursive, and a file must not be able to drive them past the stack.
+inline constexpr int MAX_NESTING = 256;
+
+/// How deep the arrays and objects of a JSON text nest, and the byte at which they first nest
+/// deeper than `limit` (npos if never); brackets inside strings do not count. One pass, no
+/// recursion, no parse.
+struct Nesting {
+    size_t deepest = 0;
+    size_t firstPastLimit = std::string_view::npos;
+};
+Nesting MeasureNesting(std::string_view text, size_t limit);
+
 /// Parses text; on failure returns false with "source:line:column: ..." in error and `out` untouched.
+/// Text whose arrays and objects nest deeper than MAX_NESTING is refused before it is parsed.
 bool Parse(std::string_view text, const std::string& source, Json& out, std::string& error);
 
 /// "an integer", "a string", "an array", ... for messages.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "engine/render/Gl.h"
 #include "engine/platform/RenderContext.h"
 #include "engine/render/Renderer.h"
@@ -35,8 +36,19 @@ bool Capture(const std::string& pngPath) {
         Log::Error("screenshot " + pngPath + ": no GL context to read from");
         return false;
     }
-    if (!stbi_write_png(pngPath.c_str(), w, h, 4, rgba.data(), w * 4)) {
-        Log::Error("screenshot " + pngPath + ": cannot write the file");
+    // Encoded in memory, then written with every write and the close checked: a full disk or a
+    // path that is no regular file fails here instead of leaving a short file reported written.
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, rgba.data(), w * 4)) {
+        Log::Error("screenshot " + pngPath + ": cannot encode the image");
+        return false;
+    }
+    std::string error;
+    if (!WriteFile(pngPath, png, error)) {
+        Log::Error("screenshot " + pngPath + ": cannot write the file: " + error);
         return false;
     }
     return true;

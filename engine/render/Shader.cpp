@@ -50,9 +50,9 @@ Shader* Shader::Find(std::string_view name) {
     auto it = reg.find(name);
     if (it != reg.end()) return it->second.get();
     std::string base = SceneFiles::ContentPath("shaders/" + std::string(name));
-    std::string vs, fs;
-    if (!ReadTextFile(base + ".vert", vs) || !ReadTextFile(base + ".frag", fs)) {
-        Log::Error("shader \"" + std::string(name) + "\": cannot read " + base + ".vert / .frag");
+    std::string vs, fs, error;
+    if (!ReadFile(base + ".vert", vs, error) || !ReadFile(base + ".frag", fs, error)) {
+        Log::Error("shader \"" + std::string(name) + "\": cannot read it: " + error);
         reg.emplace(std::string(name), nullptr);
         return nullptr;
     }

@@ -3,9 +3,11 @@
 #include <stb_image.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlState.h"
 #include "engine/platform/RenderContext.h"
@@ -37,8 +39,16 @@ Texture2D* Texture2D::Load(std::string_view path) {
     auto it = cache.find(path);
     if (it != cache.end()) return it->second.get();
     std::string full = SceneFiles::ContentPath(path);
+    std::string bytes, error;
+    if (!ReadFile(full, bytes, error)) {
+        Log::Error("texture " + full + ": cannot read the file: " + error);
+        cache.emplace(std::string(path), nullptr);
+        return nullptr;
+    }
     int w = 0, h = 0, n = 0;
-    stbi_uc* data = stbi_load(full.c_str(), &w, &h, &n, 4);
+    stbi_uc* data = bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())
+                        ? nullptr
+                        : stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) {
         Log::Error("texture " + full + ": cannot read the image (" + std::string(stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")");
         cache.emplace(std::string(path), nullptr);

@@ -102,8 +102,13 @@ private:
         if (j.contains("children")) {
             ctx.field = "children";
             if (!j["children"].is_array()) ctx.Error("expected an array");
-            else
+            else if (!j["children"].empty() && m_objectDepth >= SceneFiles::MAX_HIERARCHY_DEPTH)
+                ctx.Error("objects nest deeper than " + std::to_string(SceneFiles::MAX_HIERARCHY_DEPTH) + " levels");
+            else {
+                ++m_objectDepth;
                 for (auto& child : j["children"]) BuildObject(child, object->transform(), ctx, path);
+                --m_objectDepth;
+            }
         }
         if (j.contains("overrides")) {
             ctx.objectPath = path;
@@ -244,6 +249,7 @@ private:
     Engine& m_engine;
     Scene* m_scene;
     int m_depth = 0;
+    int m_objectDepth = 0;  // levels of children above the object being built, templates included
     std::deque<std::vector<SceneObject*>> m_scopes;
     std::vector<Component*> m_created;
     std::vector<std::pair<SceneObject*, bool>> m_activeFlags;
@@ -260,10 +266,7 @@ std::string ContentPath(std::string_view relative) { return ContentRoot() + "/" 
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
     std::string text;
-    if (!ReadTextFile(path, text)) {
-        error = path + ": cannot open the file";
-        return false;
-    }
+    if (!ReadFile(path, text, error)) return false;
     return JsonRead::Parse(text, path, out, error);
 }
 

@@ -32,6 +32,10 @@ class Transform;
 
 namespace SceneFiles {
 
+/// Objects nest at most this many levels below a root (template placements included): the
+/// hierarchy's walks are recursive, and a file must not be able to drive them past the stack.
+inline constexpr int MAX_HIERARCHY_DEPTH = 64;
+
 /// Folder that holds "project.json", "scenes/", "templates/" and the other content: the current
 /// engine's (see EngineServices). Setting it drops the cached documents.
 void SetContentRoot(std::string path);

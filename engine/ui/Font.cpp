@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "engine/core/EventLog.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/SceneFile.h"
 
@@ -120,22 +120,14 @@ Font* Font::Load(const std::string& path) {
     for (auto& f : loaded)
         if (f->m_path == path) return f.get();
     FT_Library lib = Library();
-    std::ifstream in(path, std::ios::binary);
-    if (!lib || !in) {
-        Log::Error("Font: cannot read \"" + path + "\"");
+    std::string bytes, error;
+    if (!lib || !ReadFile(path, bytes, error, MAX_FILE_SIZE)) {
+        Log::Error("Font: cannot read \"" + path + "\"" + (error.empty() ? std::string() : ": " + error));
         return nullptr;
     }
     std::unique_ptr<Font> font(new Font());
     font->m_path = path;
-    // One read of the whole file into a buffer of its size (the font is megabytes).
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        font->m_data.resize(static_cast<size_t>(size));
-        in.read(reinterpret_cast<char*>(font->m_data.data()), size);
-        if (in.gcount() != size) font->m_data.clear();
-    }
+    font->m_data.assign(bytes.begin(), bytes.end());
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(lib, font->m_data.data(), static_cast<FT_Long>(font->m_data.size()), 0, &face) != 0) {
         Log::Error("Font: \"" + path + "\" is not a font FreeType can read");

@@ -28,6 +28,8 @@ public:
     static Font* Default();
     /// A font file (TrueType or OpenType); nullptr with one logged error naming it.
     static Font* Load(const std::string& path);
+    /// Font files larger than this are refused unread.
+    static constexpr size_t MAX_FILE_SIZE = 32 * 1024 * 1024;
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -257,6 +258,14 @@ TEST(GameEndToEnd, EveryExitCodeComesWithOneClearMessage) {
         std::ofstream(brokenStage + "/scenes/Stage_00.json") << stage.dump(1);
     }
 
+    // A texture the game loads in play that is no image: the run goes on without it, but fails.
+    const std::string brokenTexture = ContentCopy("brokentexture");
+    std::ofstream(brokenTexture + "/textures/ball_icon.png", std::ios::trunc) << "not an image";
+    // Files that are no regular files: each is refused at once, never waited on.
+    const std::string fifo = TempPath("a_fifo");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
     struct Case {
         const char* name;
         std::string args;
@@ -276,9 +285,21 @@ TEST(GameEndToEnd, EveryExitCodeComesWithOneClearMessage) {
         {"script_x_huge", "--script \"" + hugeX + "\"", 4, "huge_x_script.json: JSON number overflow parsing '1e400'"},
         {"script_action_number", "--script \"" + numberAction + "\"", 4,
          "number_action_script.json: event 0.action: expected a string, found an integer"},
-        {"script_folder", "--script \"" + folder + "\"", 4, "is a directory"},
+        {"script_folder", "--script \"" + folder + "\"", 4, "a folder, not a file"},
         {"first_scene_gone", "--content \"" + noFirstScene + "\" --frames 5", 1, "has no file scenes/" + first + ".json"},
         {"stage_breaks", "--content \"" + brokenStage + "\" --stage 0 --frames 60", 5, "content failed to load during play"},
+        {"texture_not_an_image", "--content \"" + brokenTexture + "\" --stage 0 --frames 30 --screenshot 30:" + TempPath("drawn.png"), 5, "2 errors were logged during the run"},
+        {"size_past_int", "--size 4294967312x100", 2, "--size: expected WIDTHxHEIGHT (16..8192), found \"4294967312x100\""},
+        {"script_empty", "--script \"\"", 2, "--script needs a value that is not empty"},
+        {"events_empty", "--events \"\"", 2, "--events needs a value that is not empty"},
+        {"record_empty", "--record-script \"\"", 2, "--record-script needs a value that is not empty"},
+        {"data_dir_empty", "--data-dir \"\"", 2, "--data-dir needs a value that is not empty"},
+        {"script_fifo", "--script \"" + fifo + "\"", 4, "a FIFO"},
+        {"script_dev_zero", "--script /dev/zero", 4, "/dev/zero: a device"},
+        {"events_fifo", "--events \"" + fifo + "\" --frames 5", 2, "a FIFO, not a regular file"},
+        {"events_dev_full", "--events /dev/full --frames 5", 2, "/dev/full: a device; only a regular file is written"},
+        {"record_fifo", "--record-script \"" + fifo + "\" --frames 5", 2, "--record-script: cannot write"},
+        {"shot_dev_full", "--frames 2 --screenshot 1:/dev/full", 3, "screenshot /dev/full: cannot write the file"},
     };
     for (const Case& c : cases) {
         const GameRun run = RunGame(c.name, c.args);

@@ -1,5 +1,7 @@
 // scenecheck against copies of the shipped content, each with one fault the game would meet at
 // run time: the tool must fail and name the file.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -62,7 +64,34 @@ TEST(SceneCheck, FindsAFaultInEveryContentKindTheGameLoads) {
         {"sound that is no sound", [](const fs::path& c) {
              fs::create_directories(c / "sounds");
              WriteBytes((c / "sounds/kick.wav").string(), "not a wave file");
-         }, "sounds/kick.wav: not a wav file"},
+         }, "kick.wav: not a WAV file"},
+        {"solution with a wrong type", [](const fs::path& c) { Replace(c / "solutions/Stage_00.json", "\"solved\": true", "\"solved\": \"yes\""); },
+         "Stage_00.json: solved: expected true or false"},
+        {"solution event with a wrong type", [](const fs::path& c) { Replace(c / "solutions/Stage_01.json", "\"x\":360.0", "\"x\":\"360\""); },
+         "Stage_01.json: event 0.x"},
+        {"hierarchy 20000 levels deep", [](const fs::path& c) {
+             std::string nested = "{\"name\": \"Leaf\"}";
+             for (int i = 0; i < 20000; ++i) nested = "{\"name\": \"N\", \"children\": [" + nested + "]}";
+             WriteBytes((c / "templates/Deep.json").string(), "{\"objects\": [" + nested + "]}");
+         }, "templates/Deep.json:1:"},
+        {"hierarchy past the depth limit", [](const fs::path& c) {
+             std::string nested = "{\"name\": \"Leaf\"}";
+             for (int i = 0; i < 80; ++i) nested = "{\"name\": \"N\", \"children\": [" + nested + "]}";
+             WriteBytes((c / "templates/Deep.json").string(), "{\"objects\": [" + nested + "]}");
+         }, "objects nest deeper than 64 levels"},
+        {"JSON 100000 arrays deep", [](const fs::path& c) {
+             WriteBytes((c / "anim/clips/Deep.json").string(), std::string(100000, '[') + std::string(100000, ']'));
+         }, "Deep.json:1:257: JSON nests deeper than 256"},
+        {"template that is a FIFO", [](const fs::path& c) { ASSERT_EQ(::mkfifo((c / "templates/Pipe.json").c_str(), 0600), 0); },
+         "templates/Pipe.json: a FIFO"},
+        {"sound that is a device", [](const fs::path& c) { fs::create_symlink("/dev/zero", c / "sounds/zero.wav"); }, "zero.wav: a device"},
+        {"text table far too large", [](const fs::path& c) {
+             fs::resize_file(c / "resources/Text/TextQMV07_English.txt", 65 * 1024 * 1024);
+         }, "TextQMV07_English.txt: 68157440 bytes or more, larger than"},
+        {"scene list entry that loops", [](const fs::path& c) {
+             fs::remove(c / "scenes/Title.json");
+             fs::create_symlink("Title.json", c / "scenes/Title.json");
+         }, "\"Title\" has no file scenes/Title.json"},
     };
     for (const Fault& fault : faults) {
         TempFolder folder;

@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/audio/MixerAudio.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFile.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/SceneFile.h"
 #include "frame/LocalizeTextManager.h"
+#include "runtime/SolutionPlayer.h"
 
 namespace scenecheck {
 namespace {
@@ -32,7 +33,8 @@ std::vector<std::string> FilesIn(const std::string& folder, const std::string& s
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(engine::SceneFiles::ContentPath(folder), ec)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.size() > suffix.size() && name.ends_with(suffix)) out.push_back(folder + "/" + name);
+        std::error_code kind;  // a link loop or an overlong name is no file, not a failure of the check
+        if (entry.is_regular_file(kind) && name.size() > suffix.size() && name.ends_with(suffix)) out.push_back(folder + "/" + name);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -103,9 +105,9 @@ Problems CheckTextTables(int& checked) {
     std::map<std::string, std::set<std::string>> keysByFile;
     for (const std::string& file : FilesIn("resources/Text", ".txt")) {
         ++checked;
-        std::string text;
-        if (!engine::ReadTextFile(engine::SceneFiles::ContentPath(file), text)) {
-            problems.push_back(file + ": cannot be read");
+        std::string text, error;
+        if (!engine::ReadFile(engine::SceneFiles::ContentPath(file), text, error)) {
+            problems.push_back(error);
             continue;
         }
         std::map<std::string, std::string, std::less<>> table;
@@ -175,17 +177,23 @@ Problems CheckSounds(int& checked) {
     const std::string folder = engine::SceneFiles::ContentPath("sounds");
     if (!fs::is_directory(folder, ec)) return problems;
     for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file()) continue;
         const std::string file = "sounds/" + fs::relative(entry.path(), folder, ec).string();
         const std::string suffix = entry.path().extension().string();
         if (suffix != ".wav" && suffix != ".ogg") continue;
         ++checked;
-        char head[12] = {};
-        std::ifstream in(entry.path(), std::ios::binary);
-        in.read(head, sizeof head);
-        const bool wav = in.gcount() == 12 && std::string(head, 4) == "RIFF" && std::string(head + 8, 4) == "WAVE";
-        const bool ogg = in.gcount() >= 4 && std::string(head, 4) == "OggS";
-        if (suffix == ".wav" ? !wav : !ogg) problems.push_back(file + ": not a " + suffix.substr(1) + " file");
+        std::string error;
+        if (!engine::MixerAudio::CheckSoundFile(entry.path().string(), error)) problems.push_back(file + ": " + error);
+    }
+    return problems;
+}
+
+Problems CheckSolutions(int& checked) {
+    Problems problems;
+    for (const std::string& file : FilesIn("solutions", ".json")) {
+        ++checked;
+        std::vector<strike::SolutionPlayer::Event> events;
+        std::string error;
+        if (!strike::SolutionPlayer::ReadFile(engine::SceneFiles::ContentPath(file), events, error)) problems.push_back(error);
     }
     return problems;
 }

@@ -23,7 +23,9 @@ Problems CheckMaterialsAndShaders(int& checked);
 /// Every material a scene or template names exists, and every file they name by path exists:
 /// strings that begin with "textures/", "sounds/", "materials/" or end in a content file suffix.
 Problems CheckNamedFiles(int& checked);
-/// Every file in "sounds/" (when the folder exists) is a non-empty WAV or Ogg file.
+/// Every WAV or Ogg file in "sounds/" reads and decodes as the game's mixer would.
 Problems CheckSounds(int& checked);
+/// Every "solutions/*.json" reads as the autoplayer reads it (SolutionPlayer::ReadFile).
+Problems CheckSolutions(int& checked);
 
 }  // namespace scenecheck

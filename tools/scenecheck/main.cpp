@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     int checked = 0;
     for (const std::string& name : settings.scenes) {
         std::string rel = "scenes/" + name + ".json";
-        if (!fs::is_regular_file(engine::SceneFiles::ContentPath(rel))) {
+        std::error_code kind;  // a link loop or an overlong name counts as no file
+        if (!fs::is_regular_file(engine::SceneFiles::ContentPath(rel), kind)) {
             problems.push_back("project.json: field \"scenes\": \"" + name + "\" has no file " + rel);
             continue;
         }
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
         ++checked;
     }
     for (auto check : {scenecheck::CheckControllers, scenecheck::CheckClips, scenecheck::CheckTextTables,
-                       scenecheck::CheckMaterialsAndShaders, scenecheck::CheckNamedFiles, scenecheck::CheckSounds})
+                       scenecheck::CheckMaterialsAndShaders, scenecheck::CheckNamedFiles, scenecheck::CheckSounds,
+                       scenecheck::CheckSolutions})
         for (auto& e : check(checked)) problems.push_back(e);
     for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     std::printf("scenecheck: %d files checked, %zu problems\n", checked, problems.size());
