@@ -7,12 +7,16 @@
 namespace engine {
 namespace {
 // Live renderers in creation order. A destroyed one empties its slot in constant time (a stage
-// unload destroys thousands); the gaps are closed, order kept, when the list is next read.
+// unload destroys thousands); the gaps are closed, order kept, when the list is next read, or
+// once they outnumber the live renderers, so a program that never reads the list (a headless
+// run draws nothing) keeps no slot per renderer it ever made.
 struct RendererRegistry {
     std::vector<RendererComponent*> all;
-    bool haveGaps = false;
+    size_t gaps = 0;
     uint64_t meshChanges = 0;
 };
+// Past this many gaps, and once they are half the list, a removal closes them.
+constexpr size_t COMPACT_AFTER_GAPS = 256;
 RendererRegistry& Registry() {
     static RendererRegistry registry;
     return registry;
@@ -29,24 +33,30 @@ RendererComponent::RendererComponent(RendererKind kind) : m_kind(kind) {
 RendererComponent::~RendererComponent() {
     auto& r = Registry();
     r.all[m_registryIndex] = nullptr;
-    r.haveGaps = true;
+    ++r.gaps;
     if (m_kind == RendererKind::Mesh) ++r.meshChanges;
+    if (r.gaps > COMPACT_AFTER_GAPS && 2 * r.gaps > r.all.size()) CompactRegistry();
 }
+
+void RendererComponent::CompactRegistry() {
+    auto& r = Registry();
+    size_t n = 0;
+    for (RendererComponent* c : r.all)
+        if (c) {
+            c->m_registryIndex = n;
+            r.all[n++] = c;
+        }
+    r.all.resize(n);
+    r.gaps = 0;
+}
+
+size_t RendererComponent::RegistrySlots() { return Registry().all.size(); }
 
 uint64_t RendererComponent::MeshRendererChanges() { return Registry().meshChanges; }
 
 const std::vector<RendererComponent*>& RendererComponent::All() {
     auto& r = Registry();
-    if (r.haveGaps) {
-        r.haveGaps = false;
-        size_t n = 0;
-        for (RendererComponent* c : r.all)
-            if (c) {
-                c->m_registryIndex = n;
-                r.all[n++] = c;
-            }
-        r.all.resize(n);
-    }
+    if (r.gaps > 0) CompactRegistry();
     return r.all;
 }
 

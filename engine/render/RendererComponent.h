@@ -48,12 +48,15 @@ public:
     /// Counts every creation and destruction of a mesh renderer (the static batcher waits for
     /// this to hold still before merging meshes).
     static uint64_t MeshRendererChanges();
+    /// Slots the list of renderers holds, live ones and emptied ones not yet closed (for tests).
+    static size_t RegistrySlots();
 
 protected:
     virtual MaterialPtr DefaultMaterial() const;
 
 private:
     friend class StaticBatcher;
+    static void CompactRegistry();
     RendererKind m_kind;
     uint64_t m_batchStamp = 0;   // equal to the batcher's frame stamp while a batch draws it
     size_t m_registryIndex = 0;  // its slot in the list All() returns
