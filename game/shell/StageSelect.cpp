@@ -96,7 +96,11 @@ void StageSelect::OnCreate() {
         m_tiles.push_back(t);
     }
 
-    m_lockedHint = ShellUi::AddLabel(screen, "LockedHint", "", 36, {680, 70}, {0, GRID_TOP - 640.0f - VIEW_HEIGHT - 50.0f}, ShellUi::GOLD);
+    // The answer to a tap on a locked stage: a line on a shade over the grid's bottom edge,
+    // hidden until the first such tap.
+    m_lockedHintPanel = ShellUi::AddPanel(screen, "LockedHintPanel", {680, 72}, {0, GRID_TOP - 640.0f - VIEW_HEIGHT + 50.0f}, ShellUi::SHADE)->sceneObject();
+    m_lockedHint = ShellUi::AddLabel(m_lockedHintPanel, "LockedHint", "", 36, {660, 70}, {0, 0}, ShellUi::GOLD);
+    m_lockedHintPanel->SetActive(false);
 
     // Open at the row of the next stage, that row second from the top when there is room.
     SetScroll(static_cast<float>(std::max(m_highlighted / COLUMNS - 1, 0)) * ROW_HEIGHT);
@@ -119,6 +123,7 @@ void StageSelect::LockedTapped(int stage) {
     std::string hint = Tr("CLEAR_FIRST", "Clear stage {0} first");
     if (const size_t at = hint.find("{0}"); at != std::string::npos) hint.replace(at, 3, std::to_string(toClear));
     if (m_lockedHint) m_lockedHint->SetText(hint);
+    if (m_lockedHintPanel) m_lockedHintPanel->SetActive(true);
     // A tile still shaking goes home before the next one starts.
     StopTask(m_shake);
     if (m_shaking) m_shaking->SetAnchoredPosition(m_shakingHome);

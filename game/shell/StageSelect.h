@@ -20,6 +20,7 @@
 namespace engine {
 class RectTransform;
 class ScrollRect;
+class SceneObject;
 class Text;
 }
 class ShellButton;
@@ -50,7 +51,8 @@ public:
     /// Snaps to the row nearest the current scroll.
     void SnapToNearestRow();
     bool isSnapping() const { return m_snap.IsRunning(); }
-    /// The line under the grid that answers a tap on a locked stage ("Clear stage 3 first").
+    /// The line over the grid's bottom edge that answers a tap on a locked stage ("Clear stage 3
+    /// first"); shown from the first such tap.
     engine::Text* lockedHint() const { return m_lockedHint; }
     /// Whether a tapped locked tile is still shaking.
     bool isShaking() const { return m_shake.IsRunning(); }
@@ -75,6 +77,7 @@ private:
     engine::TaskHandle m_snap;
     engine::TaskHandle m_shake;
     engine::Text* m_lockedHint = nullptr;
+    engine::SceneObject* m_lockedHintPanel = nullptr;
     engine::RectTransform* m_shaking = nullptr;
     engine::Vector2 m_shakingHome{};
     engine::TaskHandle m_move;

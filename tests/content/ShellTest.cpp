@@ -544,6 +544,11 @@ TEST(Shell, ATapOnALockedStageShakesItKnocksAndNamesTheStageToClear) {
     EXPECT_TRUE(select->isShaking());
     ASSERT_NE(select->lockedHint(), nullptr);
     EXPECT_EQ(select->lockedHint()->text(), "Clear stage 1 first");
+    EXPECT_TRUE(select->lockedHint()->sceneObject()->activeInHierarchy());
+    // On the screen: inside the canvas.
+    const engine::Rect hint = select->lockedHint()->rectTransform()->worldRect();
+    EXPECT_GE(hint.y, 0.0f);
+    EXPECT_LE(hint.y + hint.height, game.screen().y);
     bool moved = false;
     game.StepUntil([&] {
         moved = moved || std::abs(tile->anchoredPosition().x - home.x) > 2.0f;
