@@ -5,8 +5,10 @@
 #   scripts/web.sh --build-only  build only (for the test command)
 #
 # Installs what is missing (Debian's emscripten, chromium, fonttools, brotli, ImageMagick and the
-# sources of the libraries the game links), builds those libraries once with emcmake into
-# build/web-deps/ (kept between runs), then the game into build/web/: our page, manifest, icons and
+# sources of the libraries the game links), builds those libraries once with emcmake into a cache
+# folder kept between runs and between clones (STRIKE_WEB_DEPS, else web-deps-KEY in the user's
+# cache folder, KEY made from this script's library recipe, the emscripten version and the Debian
+# versions of the libraries: any change builds them afresh), then the game into build/web/: our page, manifest, icons and
 # service worker, strikeline.js, strikeline.wasm and strikeline.data (the content package, fonts
 # cut down to the glyphs the game shows), each with gzip and brotli copies that the server
 # (scripts/webserve.py) sends to browsers that take them.
@@ -25,9 +27,6 @@ for arg in "$@"; do
   esac
 done
 
-DEPS="$ROOT/build/web-deps"
-SRC="$DEPS/src"
-PREFIX="$DEPS/prefix"
 OUT="$ROOT/build/web"
 JOBS="${STRIKE_WEB_JOBS:-$(nproc)}"
 # emscripten's optimising link runs Debian's acorn through node.
@@ -204,7 +203,27 @@ build_game() {
   python3 scripts/webfinish.py "$OUT" web content
 }
 
+# deps_folder: where the browser's libraries are built and kept (see the top of this script).
+deps_folder() {
+  if [ -n "${STRIKE_WEB_DEPS:-}" ]; then echo "$STRIKE_WEB_DEPS"; return; fi
+  local key
+  key="$( { sed -n '/^cmake_lib() {/,/^}/p; /^build_libraries() {/,/^}/p' "$ROOT/scripts/web.sh"
+            emcc --version 2>/dev/null | head -n1
+            dpkg-query -W libsdl2-dev libsdl2-mixer-dev libbullet-dev libfreetype-dev libmbedtls-dev \
+              libimgui-dev nlohmann-json3-dev libstb-dev 2>/dev/null; } | sha256sum | cut -c1-16)"
+  echo "${XDG_CACHE_HOME:-$HOME/.cache}/strikeline/web-deps-$key"
+}
+
 install_tools
+DEPS="$(deps_folder)"
+SRC="$DEPS/src"
+PREFIX="$DEPS/prefix"
+# Libraries of another recipe left unused for a week go.
+if [ -z "${STRIKE_WEB_DEPS:-}" ] && [ -d "$(dirname "$DEPS")" ]; then
+  find "$(dirname "$DEPS")" -mindepth 1 -maxdepth 1 -name 'web-deps-*' ! -path "$DEPS" -mtime +7 -exec rm -rf {} +
+fi
+mkdir -p "$DEPS" && touch "$DEPS"
+echo "web.sh: the browser's libraries are kept in $DEPS"
 build_libraries
 [ "${STRIKE_WEB_LIBS_ONLY:-0}" = 1 ] && exit 0
 build_game
