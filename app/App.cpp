@@ -65,6 +65,7 @@ std::string App::Usage() {
            "  --record-script FILE   write the run's pointer input as a script for --script\n"
            "  --mute                 no sound (headless runs are always silent)\n"
            "  --safe-area L,T,R,B    screen edges (pixels) the UI keeps clear of, as a notch or bars would\n"
+           "  --pixels-per-point K   screen pixels per point, as a phone's display density (default 1)\n"
            "  --mark-first-frame     print \"first frame shown\" on standard output once it is shown, and\n"
            "                         \"first stage frame shown\" once a frame of a set-up stage is shown\n"
            "Exit codes: 0 success, 1 start-up failed (no window or GL context, content, first scene or\n"
@@ -160,6 +161,15 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
                 return false;
             }
             out.safeArea = {l, t, r, b};
+        } else if (a == "--pixels-per-point") {
+            if (!value(i, "--pixels-per-point", v)) return false;
+            char* end = nullptr;
+            const float k = std::strtof(v.c_str(), &end);
+            if (v.empty() || !end || *end || !(k >= 0.25f && k <= 8.0f)) {
+                error = "--pixels-per-point: expected a number from 0.25 to 8, found \"" + v + "\"";
+                return false;
+            }
+            out.pixelsPerPoint = k;
         } else if (a == "--screenshot") {
             if (!value(i, "--screenshot", v)) return false;
             size_t colon = v.find(':');
@@ -349,6 +359,7 @@ int App::Start(const char* argv0) {
         return EXIT_STARTUP_FAILED;
     }
     m_host->device().SetSafeAreaInsets(m_options.safeArea);
+    if (m_options.pixelsPerPoint > 0) m_host->device().SetPixelsPerPoint(m_options.pixelsPerPoint);
 
     // The program's persistent singletons, before the first scene.
     BaseSystem::InitializeSystem::ClearStartupSteps();
@@ -401,6 +412,10 @@ float App::NextFrameInterval() {
     float interval = window ? window->WaitForNextFrame() : 1.0f / 60.0f;
 #endif
     return m_frame == 1 ? 1.0f / 60.0f : interval;
+}
+
+void App::SetPixelsPerPoint(float pixelsPerPoint) {
+    if (m_host) m_host->device().SetPixelsPerPoint(pixelsPerPoint);
 }
 
 void App::SetSafeAreaInsets(engine::Device::Insets insets) {

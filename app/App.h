@@ -50,6 +50,7 @@ struct AppOptions {
     bool mute = false;           ///< no sound, whatever the settings say
     bool markFirstFrame = false; ///< print a line on standard output once the first frame is shown
     engine::Device::Insets safeArea;  ///< screen edges the UI keeps clear of, pixels
+    float pixelsPerPoint = 0;         ///< screen pixels per point; 0: the window's own
 };
 
 class App {
@@ -89,6 +90,8 @@ public:
     void SetHidden(bool hidden);
     /// The screen edges the UI keeps clear of, pixels (the browser's safe-area insets).
     void SetSafeAreaInsets(engine::Device::Insets insets);
+    /// Screen pixels per point (the browser's device pixel ratio).
+    void SetPixelsPerPoint(float pixelsPerPoint);
     bool hidden() const { return m_hidden; }
     /// Game time so far, seconds; 0 before Start().
     double GameTime() const;

@@ -62,6 +62,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE double strike_game_time() { return g_app ? g_app
 extern "C" EMSCRIPTEN_KEEPALIVE void strike_set_safe_area(float left, float top, float right, float bottom) {
     if (g_app) g_app->SetSafeAreaInsets({left, top, right, bottom});
 }
+/// The page's device pixel ratio, whenever it changes (Module._strike_set_pixels_per_point(ratio)):
+/// a phone turned sideways asks to be turned upright when its short side is too few points.
+extern "C" EMSCRIPTEN_KEEPALIVE void strike_set_pixels_per_point(float ratio) {
+    if (g_app) g_app->SetPixelsPerPoint(ratio);
+}
 extern "C" EMSCRIPTEN_KEEPALIVE int strike_glyph_faults() { return engine::Font::GlyphFaults(); }
 #endif
 

@@ -40,6 +40,7 @@ struct DeviceState {
     Vector2 nativeSize{720, 1280};        ///< display's own resolution
     Rect safeArea{0, 0, 720, 1280};       ///< pixels, origin bottom left
     Vector2 currentResolution{720, 1280}; ///< display mode resolution
+    float pixelsPerPoint = 1.0f;          ///< screen pixels per point (a touch target's unit)
     PlatformKind platform = PlatformKind::Desktop;
     DeviceOrientation orientation = DeviceOrientation::Portrait;
     SystemLanguage language = SystemLanguage::English;
@@ -94,6 +95,12 @@ public:
         m_state.safeArea = SafeAreaOf(m_state.screenSize);
     }
     Insets safeAreaInsets() const { return m_insets; }
+    /// Screen pixels per point as the page or the command line knows it (the browser's device
+    /// pixel ratio); 0 leaves it to the back end (the window's pixels over its screen units).
+    void SetPixelsPerPoint(float pixelsPerPoint) {
+        m_pixelsPerPoint = pixelsPerPoint > 0 ? pixelsPerPoint : 0;
+        if (m_pixelsPerPoint > 0) m_state.pixelsPerPoint = m_pixelsPerPoint;
+    }
 
     /// Pointer input from a program (a script, the autoplayer) instead of the hardware: one entry
     /// per frame, applied at the end of each device poll in order.
@@ -161,6 +168,7 @@ protected:
     bool m_injectedBack = false;
     DeviceState m_state;
     Insets m_insets;
+    float m_pixelsPerPoint = 0;  // set from outside; 0: the back end's own
     std::string m_dataPath = ".";
     int m_targetFrameRate = 60;
 };

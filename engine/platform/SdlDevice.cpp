@@ -130,6 +130,9 @@ void SdlDevice::UpdateSizes() {
         m_state.currentResolution = m_state.screenSize;
     }
     m_state.orientation = dh >= dw ? DeviceOrientation::Portrait : DeviceOrientation::LandscapeLeft;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    m_state.pixelsPerPoint = m_pixelsPerPoint > 0 ? m_pixelsPerPoint : ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
     RenderContext::SetCurrent(0, dw, dh);
 }
 

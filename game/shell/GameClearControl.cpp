@@ -114,7 +114,7 @@ void GameClearControl::ShowResults() {
     // Panel-local positions: the panel's centre is 30 units above the screen's.
     std::string heading = ShellUi::TrFormat("STAGE_NUMBER", {std::to_string(m_stage + 1)});
     if (m_newBest) heading = ShellUi::TrFormat("NEW_BEST_HEADING", {heading, Tr("NEW_BEST", "New best!")});
-    ShellUi::AddLabel(panel, "Stage", heading, 46, {580, 70}, {0, 265}, m_newBest ? ShellUi::GOLD : ShellUi::TEXT);
+    ShellUi::AddLabel(panel, "Stage", heading, 46, {580, 60}, {0, 278}, m_newBest ? ShellUi::GOLD : ShellUi::TEXT);
     // Every star starts empty; the won ones light up one after another.
     for (int i = 0; i < GameProgress::MAX_STARS; ++i) {
         m_starLabels[static_cast<size_t>(i)] = ShellUi::AddLabel(panel, "Star" + std::to_string(i), Tr("STAR_EMPTY"), i == 1 ? 150 : 120, {190, 170},

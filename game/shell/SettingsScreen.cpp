@@ -98,27 +98,27 @@ void SettingsScreen::OnCreate() {
     // Sound, the two levels and haptics: a name on the left, a switch on the right.
     auto row = [&](const char* name, const char* key, const char* fallback, float y) {
         ShellUi::AddLabel(screen, std::string(name) + "Label", Tr(key, fallback), 44, ROW_LABEL_SIZE, {LEFT_X, y}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
-        return ShellButton::Add(screen, name, "", {220, 88}, {RIGHT_X, y}, ShellUi::BUTTON, 40);
+        return ShellButton::Add(screen, name, "", {220, 100}, {RIGHT_X, y}, ShellUi::BUTTON, 40);
     };
-    m_sound = row("Sound", "SOUND", "Sound", 410);
+    m_sound = row("Sound", "SOUND", "Sound", 420);
     m_sound->SetAction([this] {
         const bool on = !GameProgress::SoundOn();
         GameProgress::SetSoundOn(on);
         ApplyChange("sound", on ? "on" : "off");
     });
-    m_music = row("Music", "MUSIC", "Music", 310);
+    m_music = row("Music", "MUSIC", "Music", 314);
     m_music->SetAction([this] {
         const int level = NextVolume(GameProgress::MusicVolume());
         GameProgress::SetMusicVolume(level);
         ApplyChange("music", std::to_string(level));
     });
-    m_effects = row("Effects", "EFFECTS", "Effects", 210);
+    m_effects = row("Effects", "EFFECTS", "Effects", 208);
     m_effects->SetAction([this] {
         const int level = NextVolume(GameProgress::EffectsVolume());
         GameProgress::SetEffectsVolume(level);
         ApplyChange("effects", std::to_string(level));
     });
-    m_haptics = row("Haptics", "HAPTICS", "Vibration", 110);
+    m_haptics = row("Haptics", "HAPTICS", "Vibration", 102);
     m_haptics->SetAction([this] {
         const bool on = !GameProgress::HapticsOn();
         GameProgress::SetHapticsOn(on);
@@ -126,7 +126,7 @@ void SettingsScreen::OnCreate() {
     });
 
     // Controls: one wide button per mode, its name and how it aims.
-    ShellUi::AddLabel(screen, "ControlsLabel", Tr("CONTROLS", "Controls"), 44, {620, 70}, {0, 10}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
+    ShellUi::AddLabel(screen, "ControlsLabel", Tr("CONTROLS", "Controls"), 44, {620, 70}, {0, 5}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
     float y = -85.0f;
     for (int mode : MODE_ORDER) {
         ShellButton* b = ShellButton::Add(screen, std::string("Mode") + std::to_string(mode), "", {620, 116}, {0, y}, ShellUi::BUTTON_QUIET);
@@ -146,10 +146,10 @@ void SettingsScreen::OnCreate() {
     }
 
     // Language: each button names its language in that language.
-    ShellUi::AddLabel(screen, "LanguageLabel", Tr("LANGUAGE", "Language"), 44, {620, 70}, {0, -450}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
-    m_english = ShellButton::Add(screen, "English", Tr("LANGUAGE_NAME_ENGLISH"), {300, 96}, {-160, -540}, ShellUi::BUTTON_QUIET, 40);
+    ShellUi::AddLabel(screen, "LanguageLabel", Tr("LANGUAGE", "Language"), 44, {620, 70}, {0, -445}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
+    m_english = ShellButton::Add(screen, "English", Tr("LANGUAGE_NAME_ENGLISH"), {300, 100}, {-160, -540}, ShellUi::BUTTON_QUIET, 40);
     m_english->SetAction([this] { SetLanguage(SystemLanguage::English); });
-    m_japanese = ShellButton::Add(screen, "Japanese", Tr("LANGUAGE_NAME_JAPANESE"), {300, 96}, {160, -540}, ShellUi::BUTTON_QUIET, 40);
+    m_japanese = ShellButton::Add(screen, "Japanese", Tr("LANGUAGE_NAME_JAPANESE"), {300, 100}, {160, -540}, ShellUi::BUTTON_QUIET, 40);
     m_japanese->SetAction([this] { SetLanguage(SystemLanguage::Japanese); });
     Refresh();
 }

@@ -6,6 +6,7 @@
 #include "game/flow/GameData.h"
 #include "game/shell/GameProgress.h"
 #include "game/shell/ShellFeedback.h"
+#include "game/shell/TurnUpright.h"
 #include "util/LocalSaveData.h"
 
 namespace ShellStart {
@@ -20,6 +21,7 @@ void ApplySavedSettings(bool inputModeChosen) {
         texts->ChangeLanguage(GameProgress::Language(device));
     }
     ShellFeedback::Install();
+    TurnUpright::Create();
 }
 
 }  // namespace ShellStart

@@ -1,6 +1,7 @@
 // ShellStart: brings the saved settings into effect once the persistent objects exist, before
 // the first scene: the control mode into GameData (unless the command line chose one), the chosen
-// language into the text manager, and the sound and haptics switches into ShellFeedback.
+// language into the text manager, and the sound and haptics switches into ShellFeedback; and puts
+// up the (hidden) notice that asks for a phone turned sideways to be turned upright.
 #pragma once
 
 namespace ShellStart {

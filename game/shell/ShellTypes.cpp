@@ -7,6 +7,7 @@
 #include "game/shell/SettingsScreen.h"
 #include "game/shell/StageSelect.h"
 #include "game/shell/TitleScreen.h"
+#include "game/shell/TurnUpright.h"
 
 void RegisterShellTypes() {
     auto& r = engine::TypeRegistry::Instance();
@@ -15,4 +16,5 @@ void RegisterShellTypes() {
     r.Register<SettingsScreen>("SettingsScreen");
     r.Register<PlayShell>("PlayShell");
     r.Register<GameClearControl>("GameClearControl");
+    r.Register<TurnUpright>("TurnUpright");
 }
