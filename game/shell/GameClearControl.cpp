@@ -117,8 +117,8 @@ void GameClearControl::ShowResults() {
     ShellUi::AddLabel(panel, "Stage", heading, 46, {580, 60}, {0, 278}, m_newBest ? ShellUi::GOLD : ShellUi::TEXT);
     // Every star starts empty; the won ones light up one after another.
     for (int i = 0; i < GameProgress::MAX_STARS; ++i) {
-        m_starLabels[static_cast<size_t>(i)] = ShellUi::AddLabel(panel, "Star" + std::to_string(i), Tr("STAR_EMPTY"), i == 1 ? 150 : 120, {190, 170},
-                                                                 {static_cast<float>(i - 1) * 170.0f, i == 1 ? 170.0f : 155.0f}, ShellUi::STAR_OFF);
+        m_starLabels[static_cast<size_t>(i)] = ShellUi::AddLabel(panel, "Star" + std::to_string(i), Tr("STAR_EMPTY"), i == 1 ? 140 : 124, {190, 150},
+                                                                 {static_cast<float>(i - 1) * 170.0f, i == 1 ? 180.0f : 166.0f}, ShellUi::STAR_OFF);
     }
     m_starsShown = 0;
     m_revealClock = 0.0f;
@@ -126,14 +126,14 @@ void GameClearControl::ShowResults() {
     auto criterion = [&](const char* name, const std::string& rule, bool met, float y) {
         ShellUi::AddLabel(panel, name, Tr(met ? "RULE_MET" : "RULE_UNMET") + " " + rule, 24, {580, 32}, {0, y}, met ? ShellUi::TEXT : ShellUi::TEXT_DIM);
     };
-    criterion("Goal", Tr("STAR_GOAL"), true, 92);
+    criterion("Goal", Tr("STAR_GOAL"), true, 86);
     criterion("EveryoneTouched",
               m_everyoneTouched ? Tr("STAR_EVERYONE") : ShellUi::TrFormat("STAR_EVERYONE_MISSED", {std::to_string(m_teamMatesReached), std::to_string(m_teamMates)}),
-              m_everyoneTouched, 62);
+              m_everyoneTouched, 58);
     // Every receive adds a level and only a knock-away takes one, so after a pass to everyone a
     // shot short of the full charge spent it on defenders.
     const bool fullCharge = m_everyoneTouched && m_fullyCharged;
-    criterion("FullCharge", fullCharge ? Tr("STAR_CHARGE") : Tr(m_everyoneTouched ? "STAR_CHARGE_SPENT" : "STAR_CHARGE_NEEDS_EVERYONE"), fullCharge, 32);
+    criterion("FullCharge", fullCharge ? Tr("STAR_CHARGE") : Tr(m_everyoneTouched ? "STAR_CHARGE_SPENT" : "STAR_CHARGE_NEEDS_EVERYONE"), fullCharge, 30);
 
     // "Next" covers the middle of the screen, where a quick tap lands.
     m_next = ShellButton::Add(panel, "Next", Tr("NEXT", "Next"), {480, 130}, {0, -50}, ShellUi::BUTTON, 54);

@@ -20,8 +20,9 @@ TurnUpright* TurnUpright::Create() {
     return sm_instance.get();
 }
 
-bool TurnUpright::Needed(engine::Vector2 screen, float pixelsPerPoint) {
-    if (!(screen.x > screen.y) || !(pixelsPerPoint > 0)) return false;
+bool TurnUpright::Needed(engine::Vector2 screen, float pixelsPerPoint, engine::PlatformKind platform) {
+    const bool phone = platform == engine::PlatformKind::Android || platform == engine::PlatformKind::IPhone;
+    if (!phone || !(screen.x > screen.y) || !(pixelsPerPoint > 0)) return false;
     return screen.y / pixelsPerPoint < MIN_SHORT_SIDE_POINTS;
 }
 
@@ -46,7 +47,8 @@ void TurnUpright::OnCreate() {
 void TurnUpright::OnUpdate() {
     const engine::Device* device = sceneObject()->engine().FindSubsystem<engine::Device>();
     if (!device) return;
-    const bool needed = Needed(device->state().screenSize, device->state().pixelsPerPoint);
+    const engine::DeviceState& state = device->state();
+    const bool needed = Needed(state.screenSize, state.pixelsPerPoint, state.platform);
     if (needed != shown()) {
         if (needed) m_label->SetText(ShellUi::Tr("TURN_UPRIGHT"));  // in the language chosen by now
         m_notice->SetActive(needed);

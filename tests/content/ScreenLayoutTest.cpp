@@ -131,6 +131,7 @@ protected:
     void Prepare(ShippedGame& game) const {
         ASSERT_TRUE(game.ok()) << game.error();
         game.device().SetPixelsPerPoint(GetParam().pixelsPerPoint);
+        game.device().SetPlatform(GetParam().pixelsPerPoint > 1 ? engine::PlatformKind::Android : engine::PlatformKind::Desktop);
         if (GetParam().notch) game.device().SetSafeAreaInsets(NotchInsets(GetParam()));
     }
 
@@ -151,7 +152,7 @@ protected:
         // Turned sideways, a phone shows the notice over everything: that is the screen then.
         TurnUpright* turn = TurnUpright::instance();
         ASSERT_NE(turn, nullptr);
-        const bool sideways = TurnUpright::Needed({whole.width, whole.height}, s.pixelsPerPoint);
+        const bool sideways = TurnUpright::Needed({whole.width, whole.height}, s.pixelsPerPoint, game.device().state().platform);
         EXPECT_EQ(turn->shown(), sideways);
         if (sideways) canvases = {turn->sceneObject()->GetComponent<engine::Canvas>()};
         std::vector<Element> elements;
