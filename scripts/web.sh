@@ -224,7 +224,11 @@ if [ -z "${STRIKE_WEB_DEPS:-}" ] && [ -d "$(dirname "$DEPS")" ]; then
 fi
 mkdir -p "$DEPS" && touch "$DEPS"
 echo "web.sh: the browser's libraries are kept in $DEPS"
+# Two runs at once (two clones testing) share the folder: the second waits for the first's build.
+exec 9>"$DEPS/.lock"
+flock 9
 build_libraries
+flock -u 9
 [ "${STRIKE_WEB_LIBS_ONLY:-0}" = 1 ] && exit 0
 build_game
 [ "$BUILD_ONLY" = 1 ] && exit 0

@@ -93,10 +93,10 @@ bool MixerAudio::CheckSoundFile(const std::string& path, std::string& error) {
         error = path + ": not an Ogg file";
         return false;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &samples, &length)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &format, &samples, &length)) {
         error = path + ": not a WAV file SDL can decode (" + SDL_GetError() + ")";
         return false;
     }

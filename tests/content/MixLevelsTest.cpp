@@ -156,14 +156,14 @@ TEST(MixLevels, TheEffectsLevelScalesEverySound) {
 
 /// Length of a music loop in device frames (the file's samples at the device rate).
 std::int64_t LoopFrames(const char* music) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
     const std::string path = std::string(STRIKE_CONTENT_DIR) + "/sounds/" + music + ".wav";
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes)) return 0;
+    if (!SDL_LoadWAV(path.c_str(), &format, &buffer, &bytes)) return 0;
     SDL_FreeWAV(buffer);
-    const std::int64_t samples = bytes / (SDL_AUDIO_BITSIZE(spec.format) / 8) / spec.channels;
-    return samples * RATE / spec.freq;
+    const std::int64_t samples = bytes / (SDL_AUDIO_BITSIZE(format.format) / 8) / format.channels;
+    return samples * RATE / format.freq;
 }
 
 TEST(MixLevels, MusicLoopsAtItsLevelAndADuckTakesItDownAndLetsItBackUp) {
