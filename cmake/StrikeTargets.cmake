@@ -79,3 +79,20 @@ function(strike_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
                        "SDL_AUDIODRIVER=dummy;MESA_GLES_VERSION_OVERRIDE=3.0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
+
+# strike_android_check(NAME SOURCE DEPS...): a source written for Android only compiles to nothing
+# elsewhere. Where a JDK's jni.h is found, it is also compiled as for Android (an object library
+# that nothing links), so that it keeps compiling.
+function(strike_android_check name source)
+  if(EMSCRIPTEN OR ANDROID)
+    return()
+  endif()
+  find_path(STRIKE_JNI_INCLUDE_DIR jni.h HINTS ENV JAVA_HOME PATHS /usr/lib/jvm/default-java PATH_SUFFIXES include)
+  if(STRIKE_JNI_INCLUDE_DIR)
+    add_library(${name} OBJECT ${source})
+    strike_apply_settings(${name})
+    target_compile_definitions(${name} PRIVATE __ANDROID__)
+    target_include_directories(${name} PRIVATE ${STRIKE_JNI_INCLUDE_DIR} ${STRIKE_JNI_INCLUDE_DIR}/linux)
+    target_link_libraries(${name} PRIVATE ${ARGN})
+  endif()
+endfunction()

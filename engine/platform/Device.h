@@ -9,6 +9,7 @@
 // Back ends fill a DeviceState at the device-poll point of each frame; everything reads it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -84,9 +85,10 @@ public:
     float GetAxis(std::string_view name) const { return name == "Mouse ScrollWheel" ? m_state.wheel : 0.0f; }
 
     /// Widths in pixels of the screen's edges that the UI keeps clear of (a notch, rounded corners,
-    /// system bars), as the platform reports them (the browser's safe-area insets) or the command
-    /// line sets them. The safe area is the screen less these; each pair of opposite insets takes
-    /// at most half of the screen's side.
+    /// system bars), as the page (the browser's safe-area insets) or the command line sets them.
+    /// The safe area is the screen less the wider of these and the ones the back end reads from
+    /// the phone's own system, edge by edge; each pair of opposite insets takes at most half of
+    /// the screen's side.
     struct Insets {
         float left = 0, top = 0, right = 0, bottom = 0;
     };
@@ -119,8 +121,9 @@ protected:
             const float k = a + b > side * 0.5f ? side * 0.5f / (a + b) : 1.0f;
             return std::pair<float, float>{a * k, b * k};
         };
-        auto [left, right] = pair(m_insets.left, m_insets.right, screen.x);
-        auto [bottom, top] = pair(m_insets.bottom, m_insets.top, screen.y);
+        const Insets& p = m_platformInsets;
+        auto [left, right] = pair(std::max(m_insets.left, p.left), std::max(m_insets.right, p.right), screen.x);
+        auto [bottom, top] = pair(std::max(m_insets.bottom, p.bottom), std::max(m_insets.top, p.top), screen.y);
         return {left, bottom, screen.x - left - right, screen.y - bottom - top};
     }
 
@@ -167,7 +170,8 @@ protected:
     size_t m_injectedRead = 0;
     bool m_injectedBack = false;
     DeviceState m_state;
-    Insets m_insets;
+    Insets m_insets;          // from the page or the command line
+    Insets m_platformInsets;  // from the phone's system, read by the back end
     float m_pixelsPerPoint = 0;  // set from outside; 0: the back end's own
     std::string m_dataPath = ".";
     int m_targetFrameRate = 60;

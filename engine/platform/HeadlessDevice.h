@@ -19,6 +19,11 @@ public:
     DeviceState& mutableState() { return m_state; }
     void SetScreenSize(Vector2 size, bool alsoNative = true);
     void SetSafeArea(Rect area) { m_state.safeArea = area; }
+    /// The insets a phone's own system would report (the SDL back end reads them on a phone).
+    void SetPlatformInsets(Insets insets) {
+        m_platformInsets = insets;
+        m_state.safeArea = SafeAreaOf(m_state.screenSize);
+    }
     void SetPlatform(PlatformKind kind) { m_state.platform = kind; }
     void SetOrientation(DeviceOrientation o) { m_state.orientation = o; }
     void SetLanguage(SystemLanguage l) { m_state.language = l; }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PlatformSafeArea.h"
 #include "engine/platform/RenderContext.h"
 
 namespace engine {
@@ -119,6 +120,8 @@ void SdlDevice::UpdateSizes() {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     m_state.screenSize = {static_cast<float>(dw), static_cast<float>(dh)};
+    // A phone's own insets change as it turns or its bars come and go, each time with a new size.
+    if (m_state.platform == PlatformKind::Android) m_platformInsets = PlatformSafeAreaInsets(dw);
     m_state.safeArea = SafeAreaOf(m_state.screenSize);
     int display = SDL_GetWindowDisplayIndex(window);
     SDL_DisplayMode mode;

@@ -113,7 +113,7 @@ void GameClearControl::ShowResults() {
     engine::SceneObject* panel = ShellUi::AddPanel(m_results, "Panel", {620, 620}, {0, 30}, ShellUi::PANEL, true)->sceneObject();
     // Panel-local positions: the panel's centre is 30 units above the screen's.
     std::string heading = ShellUi::TrFormat("STAGE_NUMBER", {std::to_string(m_stage + 1)});
-    if (m_newBest) heading = ShellUi::TrFormat("NEW_BEST_HEADING", {heading, Tr("NEW_BEST", "New best!")});
+    if (m_newBest) heading = ShellUi::TrFormat("NEW_BEST_HEADING", {heading, Tr("NEW_BEST")});
     ShellUi::AddLabel(panel, "Stage", heading, 46, {580, 60}, {0, 278}, m_newBest ? ShellUi::GOLD : ShellUi::TEXT);
     // Every star starts empty; the won ones light up one after another.
     for (int i = 0; i < GameProgress::MAX_STARS; ++i) {
@@ -136,7 +136,7 @@ void GameClearControl::ShowResults() {
     criterion("FullCharge", fullCharge ? Tr("STAR_CHARGE") : Tr(m_everyoneTouched ? "STAR_CHARGE_SPENT" : "STAR_CHARGE_NEEDS_EVERYONE"), fullCharge, 30);
 
     // "Next" covers the middle of the screen, where a quick tap lands.
-    m_next = ShellButton::Add(panel, "Next", Tr("NEXT", "Next"), {480, 130}, {0, -50}, ShellUi::BUTTON, 54);
+    m_next = ShellButton::Add(panel, "Next", Tr("NEXT"), {480, 130}, {0, -50}, ShellUi::BUTTON, 54);
     m_next->SetAction([this] {
         // After the last stage the game ends on its final screen instead of going round again.
         if (m_stage + 1 >= ShellNav::StageCount()) {
@@ -147,13 +147,13 @@ void GameClearControl::ShowResults() {
         if (gm && !m_move.IsRunning()) m_move = gm->StartTask(gm->Co_Next());
         m_isPlaying = false;
     });
-    m_retry = ShellButton::Add(panel, "Retry", Tr("RETRY", "Retry"), {230, 104}, {-125, -200}, ShellUi::BUTTON_QUIET, 40);
+    m_retry = ShellButton::Add(panel, "Retry", Tr("RETRY"), {230, 104}, {-125, -200}, ShellUi::BUTTON_QUIET, 40);
     m_retry->SetAction([this] {
         GameManager* gm = GameManager::instance();
         if (gm && !m_move.IsRunning()) m_move = gm->StartTask(gm->Co_Retry());
         m_isPlaying = false;
     });
-    m_stages = ShellButton::Add(panel, "Stages", Tr("STAGES", "Stages"), {230, 104}, {125, -200}, ShellUi::BUTTON_QUIET, 40);
+    m_stages = ShellButton::Add(panel, "Stages", Tr("STAGES"), {230, 104}, {125, -200}, ShellUi::BUTTON_QUIET, 40);
     m_stages->SetAction([this] {
         m_isPlaying = false;
         ShellNav::Go(this, m_move, ShellNav::STAGE_SELECT);
@@ -191,13 +191,13 @@ void GameClearControl::ShowEnding() {
     if (engine::Graphic* goal = m_goalImage.get()) SetAlpha(goal, 0.0f);
     m_ending = ShellUi::AddFill(sceneObject(), "Ending")->sceneObject();
     engine::SceneObject* panel = ShellUi::AddPanel(m_ending, "Panel", {620, 620}, {0, 30}, ShellUi::PANEL, true)->sceneObject();
-    ShellUi::AddLabel(panel, "Heading", Tr("ALL_CLEAR", "All stages cleared!"), 52, {580, 90}, {0, 220}, ShellUi::GOLD);
+    ShellUi::AddLabel(panel, "Heading", Tr("ALL_CLEAR"), 52, {580, 90}, {0, 220}, ShellUi::GOLD);
     const int count = ShellNav::StageCount();
-    ShellUi::AddLabel(panel, "StarsLabel", Tr("ALL_CLEAR_STARS", "Stars won"), 36, {580, 60}, {0, 120});
+    ShellUi::AddLabel(panel, "StarsLabel", Tr("ALL_CLEAR_STARS"), 36, {580, 60}, {0, 120});
     ShellUi::AddLabel(panel, "Stars", ShellUi::TrFormat("STAR_TOTAL", {std::to_string(GameProgress::TotalStars(count)),
                                                                   std::to_string(count * GameProgress::MAX_STARS)}),
                       72, {580, 110}, {0, 30}, ShellUi::GOLD);
-    m_endingStages = ShellButton::Add(panel, "Stages", Tr("STAGES", "Stages"), {480, 130}, {0, -180}, ShellUi::BUTTON, 54);
+    m_endingStages = ShellButton::Add(panel, "Stages", Tr("STAGES"), {480, 130}, {0, -180}, ShellUi::BUTTON, 54);
     m_endingStages->SetAction([this] {
         m_isPlaying = false;
         ShellNav::Go(this, m_move, ShellNav::STAGE_SELECT);

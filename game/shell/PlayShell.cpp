@@ -43,10 +43,10 @@ void PlayShell::OnCreate() {
     m_menu = ShellUi::AddFill(canvas, "PauseMenu")->sceneObject();
     ShellUi::AddBackground(m_menu, "Shade", ShellUi::SHADE, true);
     engine::SceneObject* panel = ShellUi::AddPanel(m_menu, "Panel", {560, 640}, {0, 0}, ShellUi::PANEL, true)->sceneObject();
-    ShellUi::AddLabel(panel, "Title", Tr("PAUSED", "Paused"), 64, {500, 100}, {0, 220});
-    m_resume = ShellButton::Add(panel, "Resume", Tr("RESUME", "Resume"), {440, 120}, {0, 70}, ShellUi::BUTTON, 48);
+    ShellUi::AddLabel(panel, "Title", Tr("PAUSED"), 64, {500, 100}, {0, 220});
+    m_resume = ShellButton::Add(panel, "Resume", Tr("RESUME"), {440, 120}, {0, 70}, ShellUi::BUTTON, 48);
     m_resume->SetAction([this] { Resume(); });
-    m_retry = ShellButton::Add(panel, "Retry", Tr("RETRY", "Retry"), {440, 110}, {0, -75}, ShellUi::BUTTON_QUIET, 44);
+    m_retry = ShellButton::Add(panel, "Retry", Tr("RETRY"), {440, 110}, {0, -75}, ShellUi::BUTTON_QUIET, 44);
     // Leaving the attempt either way reports it as abandoned first.
     m_retry->SetAction([] {
         if (GameManager* gm = GameManager::instance()) {
@@ -54,7 +54,7 @@ void PlayShell::OnCreate() {
             gm->Retry();
         }
     });
-    m_stages = ShellButton::Add(panel, "Stages", Tr("STAGES", "Stages"), {440, 110}, {0, -205}, ShellUi::BUTTON_QUIET, 44);
+    m_stages = ShellButton::Add(panel, "Stages", Tr("STAGES"), {440, 110}, {0, -205}, ShellUi::BUTTON_QUIET, 44);
     m_stages->SetAction([this] {
         if (GameManager* gm = GameManager::instance()) gm->Abandon();
         ShellNav::Go(this, m_move, ShellNav::STAGE_SELECT);

@@ -25,18 +25,9 @@ constexpr Vector2 ROW_LABEL_SIZE{330, 100};
 constexpr float LEFT_X = -160.0f;
 constexpr float RIGHT_X = 190.0f;
 
-// English names and hints, shown until the text table is loaded.
-const char* ModeFallback(int mode, bool hint) {
-    switch (mode) {
-        case 0: return hint ? "Hold left or right of the middle to turn" : "Steer";
-        case 1: return hint ? "Drag sideways from where you press to aim" : "Drag";
-        default: return hint ? "You face where you touch; the view follows" : "Point";
-    }
-}
-
 const char* OnOffKey(bool on) { return on ? "ON" : "OFF"; }
-std::string OnOffText(bool on) { return Tr(OnOffKey(on), on ? "On" : "Off"); }
-std::string VolumeText(int percent) { return percent == 0 ? OnOffText(false) : std::to_string(percent) + "%"; }
+std::string OnOffText(bool on) { return Tr(OnOffKey(on)); }
+std::string VolumeText(int percent) { return percent == 0 ? OnOffText(false) : ShellUi::TrFormat("VOLUME_PERCENT", {std::to_string(percent)}); }
 }  // namespace
 
 int SettingsScreen::NextVolume(int percent) {
@@ -93,32 +84,32 @@ void SettingsScreen::OnCreate() {
     backRect->SetAnchorMax({0, 1});
     backRect->SetPivot({0, 1});
     m_back->SetAction([this] { ShellNav::Go(this, m_move, ShellNav::TITLE); });
-    ShellUi::AddLabel(screen, "Heading", Tr("SETTINGS", "Settings"), 64, {440, 110}, {0, 535});
+    ShellUi::AddLabel(screen, "Heading", Tr("SETTINGS"), 64, {440, 110}, {0, 535});
 
     // Sound, the two levels and haptics: a name on the left, a switch on the right.
-    auto row = [&](const char* name, const char* key, const char* fallback, float y) {
-        ShellUi::AddLabel(screen, std::string(name) + "Label", Tr(key, fallback), 44, ROW_LABEL_SIZE, {LEFT_X, y}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
+    auto row = [&](const char* name, const char* key, float y) {
+        ShellUi::AddLabel(screen, std::string(name) + "Label", Tr(key), 44, ROW_LABEL_SIZE, {LEFT_X, y}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
         return ShellButton::Add(screen, name, "", {220, 100}, {RIGHT_X, y}, ShellUi::BUTTON, 40);
     };
-    m_sound = row("Sound", "SOUND", "Sound", 420);
+    m_sound = row("Sound", "SOUND", 420);
     m_sound->SetAction([this] {
         const bool on = !GameProgress::SoundOn();
         GameProgress::SetSoundOn(on);
         ApplyChange("sound", on ? "on" : "off");
     });
-    m_music = row("Music", "MUSIC", "Music", 314);
+    m_music = row("Music", "MUSIC", 314);
     m_music->SetAction([this] {
         const int level = NextVolume(GameProgress::MusicVolume());
         GameProgress::SetMusicVolume(level);
         ApplyChange("music", std::to_string(level));
     });
-    m_effects = row("Effects", "EFFECTS", "Effects", 208);
+    m_effects = row("Effects", "EFFECTS", 208);
     m_effects->SetAction([this] {
         const int level = NextVolume(GameProgress::EffectsVolume());
         GameProgress::SetEffectsVolume(level);
         ApplyChange("effects", std::to_string(level));
     });
-    m_haptics = row("Haptics", "HAPTICS", "Vibration", 102);
+    m_haptics = row("Haptics", "HAPTICS", 102);
     m_haptics->SetAction([this] {
         const bool on = !GameProgress::HapticsOn();
         GameProgress::SetHapticsOn(on);
@@ -126,13 +117,13 @@ void SettingsScreen::OnCreate() {
     });
 
     // Controls: one wide button per mode, its name and how it aims.
-    ShellUi::AddLabel(screen, "ControlsLabel", Tr("CONTROLS", "Controls"), 44, {620, 70}, {0, 5}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
+    ShellUi::AddLabel(screen, "ControlsLabel", Tr("CONTROLS"), 44, {620, 70}, {0, 5}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
     float y = -85.0f;
     for (int mode : MODE_ORDER) {
         ShellButton* b = ShellButton::Add(screen, std::string("Mode") + std::to_string(mode), "", {620, 116}, {0, y}, ShellUi::BUTTON_QUIET);
         engine::SceneObject* bo = b->sceneObject();
-        ShellUi::AddLabel(bo, "Name", Tr(ModeNameKey(mode), ModeFallback(mode, false)), 44, {560, 56}, {0, 20}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
-        ShellUi::AddLabel(bo, "Hint", Tr(ModeHintKey(mode), ModeFallback(mode, true)), 26, {560, 40}, {0, -28}, {0.9f, 0.95f, 0.9f, 0.8f}, engine::TextAnchor::MiddleLeft);
+        ShellUi::AddLabel(bo, "Name", Tr(ModeNameKey(mode)), 44, {560, 56}, {0, 20}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
+        ShellUi::AddLabel(bo, "Hint", Tr(ModeHintKey(mode)), 26, {560, 40}, {0, -28}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
         b->SetAction([this, mode] {
             if (GameProgress::InputMode() == mode) return;
             GameProgress::SetInputMode(mode);
@@ -146,7 +137,7 @@ void SettingsScreen::OnCreate() {
     }
 
     // Language: each button names its language in that language.
-    ShellUi::AddLabel(screen, "LanguageLabel", Tr("LANGUAGE", "Language"), 44, {620, 70}, {0, -445}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
+    ShellUi::AddLabel(screen, "LanguageLabel", Tr("LANGUAGE"), 44, {620, 70}, {0, -445}, ShellUi::TEXT, engine::TextAnchor::MiddleLeft);
     m_english = ShellButton::Add(screen, "English", Tr("LANGUAGE_NAME_ENGLISH"), {300, 100}, {-160, -540}, ShellUi::BUTTON_QUIET, 40);
     m_english->SetAction([this] { SetLanguage(SystemLanguage::English); });
     m_japanese = ShellButton::Add(screen, "Japanese", Tr("LANGUAGE_NAME_JAPANESE"), {300, 100}, {160, -540}, ShellUi::BUTTON_QUIET, 40);

@@ -73,14 +73,14 @@ engine::Text* AddLabel(engine::SceneObject* parent, std::string name, std::strin
     return label;
 }
 
-std::string Tr(std::string_view key, std::string_view fallback) {
+std::string Tr(std::string_view key) {
     // A screen built before the table's load has ended reads the table at once; without a text
-    // manager, or when the table lacks the key, the fallback stands.
+    // manager, or when the table lacks the key, the key itself shows (and the layout test fails).
     if (auto* texts = BaseSystem::LocalizeTextManager::Instance()) {
         if (!texts->IsReady()) texts->FinishLoading();
         if (auto text = texts->Get(key); text && !text->empty()) return *text;
     }
-    return std::string(fallback.empty() ? key : fallback);
+    return std::string(key);
 }
 
 std::string TrFormat(std::string_view key, std::initializer_list<std::string_view> args) {

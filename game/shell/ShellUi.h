@@ -32,11 +32,11 @@ namespace ShellUi {
 // The shell's palette: deep pitch green, chalk white, gold for stars and the highlighted stage.
 inline constexpr engine::Color BACKGROUND{0.04f, 0.16f, 0.10f, 1.0f};
 inline constexpr engine::Color PANEL{0.07f, 0.25f, 0.15f, 1.0f};
-inline constexpr engine::Color BUTTON{0.16f, 0.62f, 0.30f, 1.0f};
+inline constexpr engine::Color BUTTON{0.11f, 0.47f, 0.23f, 1.0f};
 inline constexpr engine::Color BUTTON_QUIET{0.13f, 0.33f, 0.22f, 1.0f};
 inline constexpr engine::Color LOCKED{0.10f, 0.17f, 0.13f, 1.0f};
 inline constexpr engine::Color GOLD{1.0f, 0.80f, 0.20f, 1.0f};
-inline constexpr engine::Color STAR_OFF{0.30f, 0.38f, 0.33f, 1.0f};
+inline constexpr engine::Color STAR_OFF{0.45f, 0.55f, 0.48f, 1.0f};
 inline constexpr engine::Color TEXT{0.97f, 0.98f, 0.95f, 1.0f};
 inline constexpr engine::Color TEXT_DIM{0.62f, 0.72f, 0.66f, 1.0f};
 inline constexpr engine::Color SHADE{0.0f, 0.0f, 0.0f, 0.55f};
@@ -58,8 +58,8 @@ engine::Text* AddLabel(engine::SceneObject* parent, std::string name, std::strin
                        engine::Vector2 size, engine::Vector2 position, engine::Color color = TEXT,
                        engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 
-/// The text of a key in the current language, or `fallback` when the table lacks it.
-std::string Tr(std::string_view key, std::string_view fallback = {});
+/// The text of a key in the current language, or the key itself when the table lacks it.
+std::string Tr(std::string_view key);
 
 /// The text of a key with "{0}", "{1}", ... replaced by the arguments in order.
 std::string TrFormat(std::string_view key, std::initializer_list<std::string_view> args);

@@ -46,7 +46,7 @@ void StageSelect::OnCreate() {
     m_back->background()->rectTransform()->SetAnchorMax({0, 1});
     m_back->background()->rectTransform()->SetPivot({0, 1});
     m_back->SetAction([this] { ShellNav::Go(this, m_move, ShellNav::TITLE); });
-    ShellUi::AddLabel(screen, "Heading", Tr("STAGES", "Stages"), 64, {420, 110}, {0, 535});
+    ShellUi::AddLabel(screen, "Heading", Tr("STAGES"), 64, {420, 110}, {0, 535});
     const std::string total = ShellUi::TrFormat("STAR_TOTAL", {std::to_string(GameProgress::TotalStars(m_stageCount)),
                                                                std::to_string(m_stageCount * GameProgress::MAX_STARS)});
     ShellUi::AddLabel(screen, "Total", total, 36, {200, 110}, {240, 535}, ShellUi::GOLD);
@@ -86,9 +86,9 @@ void StageSelect::OnCreate() {
         engine::SceneObject* to = t->sceneObject();
         ShellUi::AddLabel(to, "Number", std::to_string(i + 1), 88, {TILE_WIDTH, 110}, {0, 30}, open ? ShellUi::TEXT : ShellUi::TEXT_DIM);
         if (open) {
-            ShellUi::AddLabel(to, "Stars", ShellUi::StarText(stars), 48, {TILE_WIDTH, 60}, {0, -66}, stars > 0 ? ShellUi::GOLD : engine::Color{1, 1, 1, 0.45f});
+            ShellUi::AddLabel(to, "Stars", ShellUi::StarText(stars), 48, {TILE_WIDTH, 60}, {0, -66}, stars > 0 ? ShellUi::GOLD : engine::Color{1, 1, 1, 0.7f});
         } else {
-            ShellUi::AddLabel(to, "Locked", Tr("LOCKED", "Locked"), 30, {TILE_WIDTH, 60}, {0, -66}, ShellUi::TEXT_DIM);
+            ShellUi::AddLabel(to, "Locked", Tr("LOCKED"), 30, {TILE_WIDTH, 60}, {0, -66}, ShellUi::TEXT_DIM);
         }
         t->SetInteractable(open);
         t->SetAction([this, i] { ShellNav::PlayStage(this, m_move, i); });
@@ -120,7 +120,7 @@ void StageSelect::LockedTapped(int stage) {
     ShellFeedback::LockedTap();
     // Stages open one after another: the last open one is the stage to clear.
     const int toClear = GameProgress::UnlockedCount(m_stageCount);
-    std::string hint = Tr("CLEAR_FIRST", "Clear stage {0} first");
+    std::string hint = Tr("CLEAR_FIRST");
     if (const size_t at = hint.find("{0}"); at != std::string::npos) hint.replace(at, 3, std::to_string(toClear));
     if (m_lockedHint) m_lockedHint->SetText(hint);
     if (m_lockedHintPanel) m_lockedHintPanel->SetActive(true);

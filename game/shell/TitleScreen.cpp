@@ -29,12 +29,12 @@ void TitleScreen::OnCreate() {
     ball->SetTexture(std::string("textures/ball_icon.png"));
     ball->m_preserveAspect = true;
 
-    ShellUi::AddLabel(screen, "Name", Tr("TITLE", "STRIKELINE"), 104, {700, 130}, {0, 110});
-    ShellUi::AddLabel(screen, "Tagline", Tr("TITLE_TAGLINE", "Pass. Charge. Score."), 36, {700, 60}, {0, 20}, ShellUi::GOLD);
+    ShellUi::AddLabel(screen, "Name", Tr("TITLE"), 104, {700, 130}, {0, 110});
+    ShellUi::AddLabel(screen, "Tagline", Tr("TITLE_TAGLINE"), 36, {700, 60}, {0, 20}, ShellUi::GOLD);
 
-    m_play = ShellButton::Add(screen, "Play", Tr("PLAY", "Play"), {460, 140}, {0, -190}, ShellUi::BUTTON, 60);
+    m_play = ShellButton::Add(screen, "Play", Tr("PLAY"), {460, 140}, {0, -190}, ShellUi::BUTTON, 60);
     m_play->SetAction([this] { ShellNav::Go(this, m_move, ShellNav::STAGE_SELECT); });
-    m_settings = ShellButton::Add(screen, "Settings", Tr("SETTINGS", "Settings"), {460, 100}, {0, -340}, ShellUi::BUTTON_QUIET, 42);
+    m_settings = ShellButton::Add(screen, "Settings", Tr("SETTINGS"), {460, 100}, {0, -340}, ShellUi::BUTTON_QUIET, 42);
     m_settings->SetAction([this] { ShellNav::Go(this, m_move, ShellNav::SETTINGS); });
 
     const int stages = ShellNav::StageCount();
@@ -46,10 +46,10 @@ void TitleScreen::OnCreate() {
     m_quitAsk = ShellUi::AddFill(screen, "QuitAsk")->sceneObject();
     ShellUi::AddPanel(m_quitAsk, "Shade", {720, 1280}, {0, 0}, ShellUi::SHADE, true)->rectTransform()->StretchToParent();
     engine::SceneObject* panel = ShellUi::AddPanel(m_quitAsk, "Panel", {560, 400}, {0, 0}, ShellUi::PANEL, true)->sceneObject();
-    ShellUi::AddLabel(panel, "Question", Tr("QUIT_ASK", "Quit the game?"), 48, {500, 100}, {0, 100});
-    m_quit = ShellButton::Add(panel, "Quit", Tr("QUIT", "Quit"), {230, 110}, {-125, -70}, ShellUi::BUTTON_QUIET, 44);
+    ShellUi::AddLabel(panel, "Question", Tr("QUIT_ASK"), 48, {500, 100}, {0, 100});
+    m_quit = ShellButton::Add(panel, "Quit", Tr("QUIT"), {230, 110}, {-125, -70}, ShellUi::BUTTON_QUIET, 44);
     m_quit->SetAction([this] { sceneObject()->engine().RequestQuit(); });
-    m_stay = ShellButton::Add(panel, "Stay", Tr("STAY", "Stay"), {230, 110}, {125, -70}, ShellUi::BUTTON, 44);
+    m_stay = ShellButton::Add(panel, "Stay", Tr("STAY"), {230, 110}, {125, -70}, ShellUi::BUTTON, 44);
     m_stay->SetAction([this] { m_quitAsk->SetActive(false); });
     m_quitAsk->SetActive(false);
 }

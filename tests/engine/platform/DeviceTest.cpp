@@ -64,6 +64,34 @@ TEST_F(Headless, ScriptedSettingsAndPointerFramesComeBackInOrder) {
     EXPECT_FALSE(m_device.hasQueuedInput());
 }
 
+// The safe area is the screen less, at each edge, the wider of the insets the page or the command
+// line gives and those the phone's system reports; a pair of opposite insets wider than half the
+// side is scaled down to half of it.
+TEST_F(Headless, SafeAreaTakesTheWiderInsetAtEachEdge) {
+    struct Case {
+        const char* name;
+        Device::Insets given, platform;
+        Rect safe;
+    } cases[] = {
+        {"none", {}, {}, {0, 0, 1080, 2400}},
+        {"given only", {0, 120, 0, 90}, {}, {0, 90, 1080, 2190}},
+        {"platform only", {}, {30, 140, 0, 0}, {30, 0, 1050, 2260}},
+        {"wider of each", {40, 120, 0, 90}, {10, 140, 20, 60}, {40, 90, 1020, 2170}},
+        {"pair past half", {700, 0, 500, 0}, {}, {315, 0, 540, 2400}},
+    };
+    m_device.SetScreenSize({1080, 2400});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_device.SetSafeAreaInsets(c.given);
+        m_device.SetPlatformInsets(c.platform);
+        EXPECT_EQ(m_device.state().safeArea, c.safe);
+    }
+    m_device.SetSafeAreaInsets(cases[3].given);
+    m_device.SetPlatformInsets(cases[3].platform);
+    m_device.SetScreenSize({2400, 1080});  // the insets stay with the edges when the screen turns
+    EXPECT_EQ(m_device.state().safeArea, Rect(40, 90, 2340, 850));
+}
+
 TEST_F(Headless, TouchesBecomeStationaryThenLeaveAfterEnding) {
     Touch a{1, TouchPhase::Began, {100, 100}, {}, 1};
     Touch b{2, TouchPhase::Began, {200, 200}, {}, 1};
