@@ -389,12 +389,19 @@ int App::Start(const char* argv0) {
 
 void App::OpenSound() {
     // Sound in a window; a headless run stays silent. Without an audio device the mixer is silent
-    // too. Opened once the first frame is shown (opening the device and reading the sounds would
-    // hold it back); nothing sounds before the first touch, and a loop already asked for (the
-    // crowd) starts now.
+    // too. Opened once the first frame is shown (opening the device would hold it back), its
+    // sounds decoded on a thread of their own while the frames go on (that takes longer than
+    // several frames); nothing sounds before the first touch, and once the sounds are in (see
+    // InstallSoundWhenLoaded) a loop already asked for (the crowd) starts.
     if (m_options.headless || m_mixer) return;
-    m_mixer = std::make_unique<engine::MixerAudio>(engine::SceneFiles::ContentPath("sounds"));
+    m_mixer = std::make_unique<engine::MixerAudio>(engine::SceneFiles::ContentPath("sounds"), engine::MixerAudio::Loading::InBackground);
     m_mixer->SetMuted(m_options.mute);
+    InstallSoundWhenLoaded();
+}
+
+void App::InstallSoundWhenLoaded() {
+    if (!m_mixer || m_soundInstalled || !m_mixer->soundsLoaded()) return;
+    m_soundInstalled = true;
     engine::Audio::SetCurrent(m_mixer.get());
     ShellFeedback::Refresh();
 }
@@ -470,6 +477,7 @@ bool App::Step() {
 #endif
         OpenSound();
     }
+    InstallSoundWhenLoaded();
     if (m_options.markFirstFrame && !m_stageShown) {
         GameManager* game = GameManager::instance();
         m_stageShown = game && game->isPlayingGame();

@@ -116,6 +116,8 @@ private:
     int ScreenshotsNotReached() const;
     /// Opens the sound output of a windowed run (after the first frame is shown).
     void OpenSound();
+    /// Makes the mixer the game's sound output once its sounds are in.
+    void InstallSoundWhenLoaded();
     float NextFrameInterval();
     bool TakeScreenshots(int frame);
     /// Emits "screen_ready" and "turn_ready" when the screen and the game become ready for input.
@@ -129,6 +131,7 @@ private:
     int m_logSink = 0;
     int m_errorsLogged = 0;  ///< errors in the log since the run began
     std::unique_ptr<engine::MixerAudio> m_mixer;  ///< the sound output of a windowed run
+    bool m_soundInstalled = false;                ///< m_mixer is the game's sound output
     std::unique_ptr<engine::Host> m_host;
     InputScript m_script;
     AutoPlayer m_autoplayer;

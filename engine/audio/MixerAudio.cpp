@@ -49,7 +49,14 @@ void DuckEffect(int, void* stream, int len, void* udata) {
 }
 }  // namespace
 
-MixerAudio::MixerAudio(const std::string& soundFolder) {
+// A browser build without threads loads the sounds on the game thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool LOADER_THREAD = false;
+#else
+constexpr bool LOADER_THREAD = true;
+#endif
+
+MixerAudio::MixerAudio(const std::string& soundFolder, Loading loading) : m_soundFolder(soundFolder) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("audio: no audio device, the game stays silent (") + SDL_GetError() + ")");
         return;
@@ -67,22 +74,47 @@ MixerAudio::MixerAudio(const std::string& soundFolder) {
         m_duck.rate = rate;
         m_duck.channels = channels;
     }
+    if (loading == Loading::InBackground && LOADER_THREAD) {
+        // Decoding reads only the device's format, fixed once it is open; nothing plays these
+        // chunks before they are taken in.
+        m_loader = std::thread([this] {
+            LoadSounds(m_soundFolder, m_loading, m_loadErrors);
+            m_loaderDone.store(true, std::memory_order_release);
+        });
+        return;
+    }
+    std::vector<std::string> errors;
+    LoadSounds(m_soundFolder, m_chunks, errors);
+    for (const std::string& e : errors) Log::Error(e);
+    if (m_chunks.empty()) Log::Warning("audio: no sounds found in " + m_soundFolder);
+}
+
+void MixerAudio::LoadSounds(const std::string& soundFolder, Chunks& chunks, std::vector<std::string>& errors) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(soundFolder, ec)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".wav") continue;
         std::string bytes, error;
         if (!ReadFile(entry.path().string(), bytes, error, MAX_FILE_SIZE)) {
-            Log::Error("audio: " + error);
+            errors.push_back("audio: " + error);
             continue;
         }
         Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!chunk) {
-            Log::Error("audio: " + entry.path().string() + ": " + Mix_GetError());
+            errors.push_back("audio: " + entry.path().string() + ": " + Mix_GetError());
             continue;
         }
-        m_chunks.emplace(entry.path().stem().string(), chunk);
+        chunks.emplace(entry.path().stem().string(), chunk);
     }
-    if (m_chunks.empty()) Log::Warning("audio: no sounds found in " + soundFolder);
+}
+
+bool MixerAudio::soundsLoaded() {
+    if (!m_loader.joinable()) return true;
+    if (!m_loaderDone.load(std::memory_order_acquire)) return false;
+    m_loader.join();
+    m_chunks = std::move(m_loading);
+    for (const std::string& e : m_loadErrors) Log::Error(e);
+    if (m_chunks.empty()) Log::Warning("audio: no sounds found in " + m_soundFolder);
+    return true;
 }
 
 bool MixerAudio::CheckSoundFile(const std::string& path, std::string& error) {
@@ -105,6 +137,10 @@ bool MixerAudio::CheckSoundFile(const std::string& path, std::string& error) {
 }
 
 MixerAudio::~MixerAudio() {
+    if (m_loader.joinable()) {
+        m_loader.join();
+        m_chunks.merge(m_loading);
+    }
     if (!m_open) return;
     Mix_HaltChannel(-1);
     for (auto& [name, chunk] : m_chunks) Mix_FreeChunk(chunk);

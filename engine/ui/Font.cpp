@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "engine/core/EventLog.h"
 #include "engine/core/Log.h"
@@ -127,9 +128,9 @@ Font* Font::Load(const std::string& path) {
     }
     std::unique_ptr<Font> font(new Font());
     font->m_path = path;
-    font->m_data.assign(bytes.begin(), bytes.end());
+    font->m_data = std::move(bytes);  // several megabytes for a font with Japanese: not copied
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(lib, font->m_data.data(), static_cast<FT_Long>(font->m_data.size()), 0, &face) != 0) {
+    if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(font->m_data.data()), static_cast<FT_Long>(font->m_data.size()), 0, &face) != 0) {
         Log::Error("Font: \"" + path + "\" is not a font FreeType can read");
         return nullptr;
     }

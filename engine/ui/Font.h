@@ -94,7 +94,7 @@ private:
 
     std::string m_path;
     void* m_face = nullptr;  // FT_Face
-    std::vector<uint8_t> m_data;
+    std::string m_data;      // the font file, read once and kept for FreeType
     float m_ascender = 0.8f;   // per em
     float m_lineHeight = 1.2f; // per em
     std::unordered_map<uint32_t, float> m_advance;  // per em, by code point

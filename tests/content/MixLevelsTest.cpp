@@ -47,12 +47,12 @@ private:
 /// A mixer writing into a raw file of 16-bit stereo frames, faster than real time.
 class DiskMixer {
 public:
-    explicit DiskMixer(const std::string& name)
+    explicit DiskMixer(const std::string& name, engine::MixerAudio::Loading loading = engine::MixerAudio::Loading::Now)
         : m_path(TempPath("mix_" + name + ".raw")),
           m_driver("SDL_AUDIODRIVER", "disk"),
           m_file("SDL_DISKAUDIOFILE", m_path),
           m_delay("SDL_DISKAUDIODELAY", "2") {
-        m_mixer.emplace(std::string(STRIKE_CONTENT_DIR) + "/sounds");
+        m_mixer.emplace(std::string(STRIKE_CONTENT_DIR) + "/sounds", loading);
     }
     ~DiskMixer() { std::filesystem::remove(m_path); }
     engine::MixerAudio& audio() { return *m_mixer; }
@@ -143,6 +143,30 @@ TEST(MixLevels, EverySoundPlaysAtItsLevelAndTheGoalCheerIsTheLoudest) {
         }
     }
     EXPECT_STREQ(loudestName, "goal");
+}
+
+// The program decodes its sounds on a thread while the first frames go on: the same sounds at the
+// same levels once they are in, and a mixer closed before they are in frees them (the leak check).
+TEST(MixLevels, SoundsLoadedInTheBackgroundPlayAtTheirLevels) {
+    {
+        DiskMixer closedEarly("closed_early", engine::MixerAudio::Loading::InBackground);
+        if (!closedEarly.ok()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+    }
+    int loadedNow = 0;
+    {
+        DiskMixer now("count");
+        loadedNow = now.audio().soundCount();
+    }
+    for (const Level& level : LEVELS) {
+        if (std::string(level.sound) == "crowd") continue;  // a loop: measured above
+        DiskMixer mixer(level.sound, engine::MixerAudio::Loading::InBackground);
+        for (int i = 0; i < 10000 && !mixer.audio().soundsLoaded(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(mixer.audio().soundsLoaded()) << "the sounds were not in after 10 s";
+        EXPECT_EQ(mixer.audio().soundCount(), loadedNow);
+        mixer.audio().Play(level.sound);
+        mixer.WaitQuiet();
+        EXPECT_NEAR(LoudestDb(mixer.Finish()), level.db, TOLERANCE_DB) << level.sound;
+    }
 }
 
 TEST(MixLevels, TheEffectsLevelScalesEverySound) {
