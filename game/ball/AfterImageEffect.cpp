@@ -22,10 +22,11 @@ void CollectTransforms(Transform* tf, std::vector<engine::Ref<Transform>>& out) 
 }  // namespace
 
 void AfterImageEffect::Setup() {
-    if (!m_object) return;
+    if (m_isSetUp || !m_object) return;
     AfterImageManager* manager = AfterImageManager::instance();
     if (!manager) return;
     engine::SceneObject* model = m_object->sceneObject();
+    m_isSetUp = true;
 
     // The colour of the model's first renderer tints every ghost.
     engine::Color color = engine::Color::White();
@@ -63,6 +64,7 @@ void AfterImageEffect::Setup() {
 
 void AfterImageEffect::SetEnable(bool isEnable) {
     if (m_isEnable == isEnable) return;
+    if (isEnable) Setup();
     m_isEnable = isEnable;
     if (!isEnable) {
         SetShowAll(false);

@@ -1,5 +1,6 @@
 // AfterImageEffect: fading ghost copies of a moving defender. Setup() builds m_count still copies
-// of the model under the AfterImageManager, with the "Custom/AfterImageShader" material. While
+// of the model under the AfterImageManager, with the "Custom/AfterImageShader" material, when the
+// effect is first enabled (a stage's set-up builds none: each is a whole character). While
 // enabled, every m_interval seconds of game time (once the character has moved at least 0.1
 // since the last capture) the oldest copy takes the model's current pose, shows at m_startAlpha
 // and fades to 0 over m_showTime, then hides.
@@ -43,7 +44,8 @@ public:
 
     /// Builds the ghost copies once (nothing without m_object or an AfterImageManager).
     void Setup();
-    /// Switches capturing; disabling hides every copy, enabling restarts the interval and ring.
+    /// Switches capturing; disabling hides every copy, enabling builds them (Setup) if not yet
+    /// built and restarts the interval and ring.
     void SetEnable(bool isEnable);
     /// Shows or hides every copy.
     void SetShowAll(bool isShow);
@@ -57,6 +59,7 @@ public:
 
 private:
     std::vector<AfterImageData> m_dataList;
+    bool m_isSetUp = false;
     bool m_isEnable = false;
     std::vector<engine::Ref<engine::Transform>> m_objectTfList;
     float m_elapsedTime = 0.0f;  // seconds of game time since the last capture

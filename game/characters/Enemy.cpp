@@ -12,10 +12,6 @@ void Enemy::OnCreate() {
     m_type = CharaType::Enemy;
 }
 
-void Enemy::OnFirstFrame() {
-    if (IsMovingChara() && m_afterImage) m_afterImage->Setup();
-}
-
 void Enemy::OnUpdate() {
     if (m_isDeath) return;
     const Match* gm = Match::Current();

@@ -19,7 +19,6 @@ public:
     void Blow(engine::Vector3 pos, engine::Vector3 dir, float force) override;
 
     void OnCreate() override;
-    void OnFirstFrame() override;
     void OnUpdate() override;
 
     static void Reflect(engine::TypeBuilder<Enemy>& t);

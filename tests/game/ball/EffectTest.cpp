@@ -140,6 +140,24 @@ TEST_F(AfterImageTest, SetupBuildsHiddenStillCopiesWithTheGhostMaterial) {
     }
 }
 
+// A stage's defenders build no ghosts until the effect is first switched on, and build them once.
+TEST_F(AfterImageTest, GhostsAreBuiltOnTheFirstEnableOnly) {
+    SceneObject* other = SceneObject::Create("Other");
+    SceneObject* body = SceneObject::Create("OtherBody");
+    body->transform()->SetParent(other->transform(), false);
+    body->AddComponent<engine::MeshRenderer>();
+    auto* effect = other->AddComponent<AfterImageEffect>();
+    effect->m_object = body->transform();
+    Step(2);
+    EXPECT_TRUE(effect->dataList().empty());
+    effect->SetEnable(true);
+    ASSERT_EQ(effect->dataList().size(), 3u);
+    effect->SetEnable(false);
+    effect->SetEnable(true);
+    effect->Setup();
+    EXPECT_EQ(effect->dataList().size(), 3u);
+}
+
 TEST_F(AfterImageTest, SteadyRunCapturesEverySecondAndEachGhostFadesOverASecond) {
     m_effect->SetEnable(true);
     // Frames with 1/60 s: the time reaches 1.0 s after 60 frames (within rounding), and the
