@@ -7,7 +7,9 @@
 // Frame: the defenders moving after the first press; the median frame in wall clock and in
 // processor time of the game thread, each also per defender, so linear growth shows as a flat
 // per-defender cost. Retry: from the retry's call (fade out, unload, load of pitch and stage, set-up)
-// until the new attempt is set up; its whole time, frames and its slowest frame.
+// until the new attempt is set up; its whole time, frames and its slowest frame in wall clock and
+// in the game thread's processor time (which a busy machine disturbs less), and every frame of
+// the first retry in order, which shows the step that holds the slowest one.
 //
 // BM_DefenderScaling runs 100 and 1000 defenders in alternating rounds and prints the ratio of
 // their frame costs, the figure that says whether the frame is linear in defenders (10x the
@@ -156,13 +158,15 @@ struct DefenderGame {
     }
     /// Runs frames until a game manager other than `before` has its attempt set up (at most
     /// `limit` frames); the wall time of each frame goes to `times` when given.
-    bool UntilSetUp(const GameManager* before, int limit, std::vector<double>* times = nullptr) {
+    bool UntilSetUp(const GameManager* before, int limit, std::vector<double>* times = nullptr, std::vector<double>* cpu = nullptr) {
         for (int i = 0; i < limit; ++i) {
             GameManager* gm = GameManager::instance();
             if (gm && gm != before && gm->isPlayingGame()) return true;
+            const double c0 = ThreadCpuSeconds();
             const Clock::time_point t0 = Clock::now();
             host.engine().Frame(1.0f / 60.0f);
             if (times) times->push_back(Seconds(t0, Clock::now()));
+            if (cpu) cpu->push_back(ThreadCpuSeconds() - c0);
         }
         return false;
     }
@@ -211,16 +215,16 @@ void BM_Retry(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     DefenderGame game(n);
     if (!Ready(state, game)) return;
-    double worst = 0, total = 0;
+    double worst = 0, worstCpu = 0, total = 0;
     size_t frames = 0;
     int retries = 0;
     for (auto _ : state) {
         game.Press();
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         GameManager* before = GameManager::instance();
         const Clock::time_point t0 = Clock::now();
         before->Retry();
-        if (!game.UntilSetUp(before, 1200, &times)) {
+        if (!game.UntilSetUp(before, 1200, &times, &cpu)) {
             state.SkipWithError("the retry did not set the stage up again");
             return;
         }
@@ -228,6 +232,12 @@ void BM_Retry(benchmark::State& state) {
         frames += times.size();
         ++retries;
         worst = std::max(worst, *std::max_element(times.begin(), times.end()));
+        worstCpu = std::max(worstCpu, *std::max_element(cpu.begin(), cpu.end()));
+        if (retries == 1) {  // where the time goes: every frame of the first retry, in order
+            std::printf("retry with %d defenders, its frames in ms (wall/processor):", n);
+            for (size_t i = 0; i < times.size(); ++i) std::printf(" %.1f/%.1f", times[i] * 1e3, cpu[i] * 1e3);
+            std::printf("\n");
+        }
         state.SetIterationTime(Seconds(t0, Clock::now()));
         game.Frames(90);  // the fade-in before the next press
     }
@@ -235,6 +245,7 @@ void BM_Retry(benchmark::State& state) {
     state.counters["retry_ms"] = total / retries * 1e3;
     state.counters["frames"] = static_cast<double>(frames) / retries;
     state.counters["worst_frame_ms"] = worst * 1e3;
+    state.counters["worst_frame_cpu_ms"] = worstCpu * 1e3;
 }
 BENCHMARK(BM_Retry)->ArgName("defenders")->Arg(10)->Arg(100)->Arg(200)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
