@@ -58,14 +58,17 @@ public:
     engine::MixerAudio& audio() { return *m_mixer; }
     bool ok() const { return m_mixer->ok(); }
 
-    /// Waits until every one-shot has finished (the music channel is left alone).
+    /// Waits until every one-shot has finished (the music channel is left alone) and the driver
+    /// has written what was mixed: a channel stops playing when its last samples are mixed into a
+    /// device buffer, which the driver writes out only after that (on a loaded machine, later).
     void WaitQuiet() {
         for (int i = 0; i < 4000; ++i) {
             bool playing = false;
             for (int c = 1; c < Mix_AllocateChannels(-1); ++c) playing = playing || Mix_Playing(c);
-            if (!playing) return;
+            if (!playing) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        WaitFrames(RATE / 10);
     }
     /// Frames written so far.
     std::int64_t Frames() const {
@@ -73,9 +76,13 @@ public:
         const auto bytes = std::filesystem::file_size(m_path, ec);
         return ec ? 0 : static_cast<std::int64_t>(bytes / (sizeof(std::int16_t) * CHANNELS));
     }
+    /// Waits until the driver has written `frames` more; the bound is far above the time it takes
+    /// on a loaded machine (the driver writes faster than real time when it gets the processor).
     void WaitFrames(std::int64_t frames) {
         const std::int64_t until = Frames() + frames;
-        for (int i = 0; i < 20000 && Frames() < until; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (Frames() < until && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     /// Closes the device and reads the recording (left channel, -1..1).
     std::vector<float> Finish() {
