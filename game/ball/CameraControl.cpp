@@ -1,8 +1,11 @@
 #include "game/ball/CameraControl.h"
 
+#include <algorithm>
+
 #include "engine/core/Clock.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "game/ball/Ball.h"
 #include "game/ball/FieldManager.h"
 #include "game/ball/PlayContext.h"
@@ -28,6 +31,14 @@ Quaternion BlendRotation(Quaternion a, Quaternion b, float t) {
 namespace {
 constexpr float WATCHED_CHEST_HEIGHT = 1.2f;  // above a kicker's feet
 constexpr float CONTACT_AT_START = 1e-3f;     // a sweep contact this close to its start began inside
+// The celebration camera's spot: this far in front of the scorer (at most half his distance to the
+// ball; off his shoulder when that leaves less than the least distance), a little to his side, at
+// eye height, looking at a point above his head so that he stands in the lower half of the view.
+constexpr float SCORER_DISTANCE = 5.0f;
+constexpr float SCORER_MIN_DISTANCE = 2.5f;
+constexpr float SCORER_SIDE = 1.0f;
+constexpr float SCORER_EYE_HEIGHT = 1.6f;
+constexpr float SCORER_AIM_HEIGHT = 1.9f;
 }  // namespace
 
 void CameraControl::OnCreate() {
@@ -41,6 +52,10 @@ void CameraControl::OnAfterUpdate() {
 }
 
 bool CameraControl::WatchedPoint(Vector3& out) const {
+    if (const Transform* scorer = m_celebrated.get()) {
+        out = scorer->position() + Vector3::Up() * WATCHED_CHEST_HEIGHT;
+        return true;
+    }
     MatchState* gm = MatchState::Current();
     Ball* ball = gm ? gm->ball() : nullptr;
     if (!ball || !ball->centerTf()) return false;
@@ -163,6 +178,81 @@ void CameraControl::Goal() {
     copy->transform()->SetLocalPose(Vector3::Zero(), Quaternion::Identity());
     // The template stays inactive so that it does not play when the scene starts; the copy plays.
     copy->SetActive(true);
+}
+
+void CameraControl::CelebrateScorer(Transform* scorer) {
+    // The running motion (the look-at camera after the shot) goes on through the delay.
+    if (scorer) StartTask(Co_CelebrateScorer(scorer));
+}
+
+engine::FrameTask CameraControl::Co_CelebrateScorer(engine::Ref<Transform> scorer) {
+    co_await engine::WaitSeconds{SCORER_DELAY};
+    if (!scorer) co_return;
+    if (m_actionTask.IsRunning()) engine::TaskScheduler::Current().Stop(m_actionTask);
+    m_actionTask.Reset();
+    m_followTarget.Reset();
+    m_celebrated = scorer;
+    Transform* rig = transform();
+    rig->SetParent(nullptr, true);  // the fixed camera rides on an attacker; the scorer dances
+    MatchState* gm = MatchState::Current();
+    const Ball* ball = gm ? gm->ball() : nullptr;
+    const Vector3 at = scorer->position();
+    Vector3 toBall = ball && ball->centerTf() ? ball->centerTf()->position() - at : scorer->forward();
+    toBall.y = 0.0f;
+    const float ballDistance = toBall.Magnitude();
+    Vector3 ahead = ballDistance > 1e-3f ? toBall / ballDistance : Vector3::Forward();
+    Vector3 side = Vector3::Cross(Vector3::Up(), ahead);
+    float distance = std::min(0.5f * ballDistance, SCORER_DISTANCE);
+    if (distance < SCORER_MIN_DISTANCE) {
+        // No room between him and the goal: the camera stands off his shoulder on the side of the
+        // pitch's middle, back from the goal.
+        Vector3 toMiddle = -at;
+        toMiddle.y = 0.0f;
+        if (Vector3::Dot(side, toMiddle) < 0.0f) side = -side;
+        ahead = (side - ahead).Normalized();
+        side = Vector3::Cross(Vector3::Up(), ahead);
+        distance = SCORER_DISTANCE;
+    }
+    const Vector3 endPos = at + ahead * distance + side * SCORER_SIDE + Vector3::Up() * SCORER_EYE_HEIGHT;
+    auto facing = [&] { return Quaternion::LookRotation(scorer->position() + Vector3::Up() * SCORER_AIM_HEIGHT - rig->position()); };
+    const Vector3 startPos = rig->position();
+    const Quaternion startRot = rig->rotation();
+    const float startOffset = m_offsetH;
+    for (float elapsed = 0.0f; elapsed < SCORER_GLIDE && scorer; elapsed += engine::Time::FrameTime()) {
+        const float r = engine::SmoothStep(0.0f, 1.0f, elapsed / SCORER_GLIDE);
+        rig->SetPosition(Vector3::LerpUnclamped(startPos, endPos, r));
+        rig->SetRotation(BlendRotation(startRot, facing(), r));
+        m_offsetH = startOffset * (1.0f - r);
+        UpdateOffsetH();
+        co_await engine::NextFrame{};
+    }
+    m_offsetH = 0.0f;
+    UpdateOffsetH();
+    while (scorer) {
+        rig->SetRotation(facing());
+        co_await engine::NextFrame{};
+    }
+}
+
+void CameraControl::FocusOn(Transform* target, float seconds) {
+    StopMotion();
+    if (target) m_actionTask = StartTask(Co_FocusOn(target, seconds));
+}
+
+engine::FrameTask CameraControl::Co_FocusOn(engine::Ref<Transform> target, float seconds) {
+    Transform* cam = m_camera.get();
+    engine::Camera* lens = cam ? cam->sceneObject()->GetComponent<engine::Camera>() : nullptr;
+    if (!cam || !lens) co_return;
+    const Quaternion startRot = cam->rotation();
+    const float startView = lens->m_fieldOfView;
+    const float turn = std::min(seconds, FOCUS_TURN);
+    for (float elapsed = 0.0f; target; elapsed += engine::Time::RealFrameTime()) {
+        const float r = turn > 0.0f ? engine::SmoothStep(0.0f, 1.0f, elapsed / turn) : 1.0f;
+        const Vector3 chest = target->position() + Vector3::Up() * WATCHED_CHEST_HEIGHT;
+        cam->SetRotation(BlendRotation(startRot, Quaternion::LookRotation(chest - cam->position()), r));
+        lens->m_fieldOfView = startView + (startView * FOCUS_ZOOM - startView) * r;
+        co_await engine::NextFrame{};
+    }
 }
 
 engine::FrameTask CameraControl::Co_LookAtCamera(engine::Ref<Transform> target) {

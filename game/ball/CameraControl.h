@@ -5,7 +5,10 @@
 // Motions, one at a time (each start stops the previous one): the camera change glides the rig
 // to the pose behind the next attacker; RotateY and MoveX turn and slide it while the player aims;
 // the follow camera moves in step with a passed ball (after the frame's tasks, so it never trails
-// the ball by a frame); the look-at camera creeps after a shot.
+// the ball by a frame); the look-at camera creeps after a shot; after a goal the celebration camera
+// leaves it a moment on the goal, then glides round in front of the scorer and keeps him in view; at
+// a lost ball the focus turns the camera proper to the defender and closes in on him in real time
+// (play stands still meanwhile).
 //
 // After every frame's motions the lens is kept clear of the scenery: a sphere of m_clearRadius is
 // swept from what the camera watches (the kicker holding the ball, else the ball) to where the
@@ -13,7 +16,7 @@
 // that line to just in front of it. With nothing in the way it sits at (m_offsetH, 0, 0). While
 // the ball itself is inside the scenery (over a wall into a stand) the camera holds its last clear
 // spot; a ball out of the playing area is not watched at all, so the lens never follows it out of
-// the stadium.
+// the stadium. During the celebration the scorer is watched instead of the ball.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -65,6 +68,21 @@ public:
     void Goal();
     /// The parent Goal() spawns under; nullptr when there is none.
     engine::Transform* goalEffectParent() const;
+    /// The celebration camera: the running motion goes on for SCORER_DELAY game seconds (the burst
+    /// in the goal mouth), then the rig glides in SCORER_GLIDE to a spot in front of the scorer,
+    /// between him and the ball (off his shoulder when he stands at the goal), and looks at him from
+    /// then on (he stands in the lower half of the view, under the goal text).
+    void CelebrateScorer(engine::Transform* scorer);
+    /// The scorer the celebration camera turned to; nullptr until it turns.
+    engine::Transform* celebrated() const { return m_celebrated.get(); }
+    /// Turns the camera proper to target's chest and narrows the view to FOCUS_ZOOM of its angle,
+    /// both in min(seconds, FOCUS_TURN) of real time, and holds there.
+    void FocusOn(engine::Transform* target, float seconds);
+
+    static constexpr float SCORER_DELAY = 0.9f;
+    static constexpr float SCORER_GLIDE = 0.8f;
+    static constexpr float FOCUS_TURN = 0.35f;
+    static constexpr float FOCUS_ZOOM = 0.6f;
 
     void OnCreate() override;
     void OnAfterUpdate() override;
@@ -75,6 +93,8 @@ public:
 private:
     engine::FrameTask Co_ChangeCamera(int index);
     engine::FrameTask Co_LookAtCamera(engine::Ref<engine::Transform> target);
+    engine::FrameTask Co_CelebrateScorer(engine::Ref<engine::Transform> scorer);
+    engine::FrameTask Co_FocusOn(engine::Ref<engine::Transform> target, float seconds);
     void UpdateOffsetH();
     float GetFixedOffsetH() const;
     /// What the camera watches: the chest of the kicker holding the ball, else the ball; false
@@ -89,6 +109,7 @@ private:
 
     engine::TaskHandle m_actionTask;
     engine::Ref<engine::Transform> m_followTarget;  ///< the follow camera's target; none: not following
+    engine::Ref<engine::Transform> m_celebrated;    ///< the scorer the celebration camera watches
     engine::Vector3 m_followLast;                   ///< its position when the rig last moved with it
     engine::Quaternion m_centerRot;
     engine::Vector3 m_centerPos;

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/characters/AnimState.h"
 
 namespace Looks {
 namespace {
@@ -26,6 +27,7 @@ constexpr std::array<engine::Color, 6> HAIR{{
     {0.58f, 0.25f, 0.10f, 1.0f},  // auburn
     {0.62f, 0.62f, 0.60f, 1.0f},  // grey
 }};
+constexpr std::uint32_t DANCES = static_cast<std::uint32_t>(AnimState::Num) - static_cast<std::uint32_t>(AnimState::DanceStart);
 constexpr const char* HEAD = "Model/Hips/Spine/Head/HeadMesh";
 constexpr const char* HAIR_PART = "Model/Hips/Spine/Head/HairMesh";
 constexpr std::array<const char*, 2> FOREARMS{"Model/Hips/Spine/UpperArm_L/LowerArm_L/LowerArm_LMesh",
@@ -58,6 +60,7 @@ Look For(std::string_view name) {
     look.skin = SKIN[h % SKIN.size()];
     look.hair = HAIR[(h / 7u) % HAIR.size()];
     look.hairHeight = 0.6f + 0.1f * static_cast<float>((h / 53u) % 5u);
+    look.dance = static_cast<int>((h / 331u) % DANCES);
     return look;
 }
 

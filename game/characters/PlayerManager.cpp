@@ -14,6 +14,7 @@
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
 #include "game/characters/AimMapping.h"
+#include "game/characters/Looks.h"
 #include "game/characters/Match.h"
 #include "game/characters/PassGeometry.h"
 #include "engine/scene/TypeRegistry.h"
@@ -255,6 +256,13 @@ const std::vector<Player*>& PlayerManager::GetCanSearchPlayers(const Transform* 
 void PlayerManager::ReceivedBall(Player* player) { m_turn.ReportReceive(player); }
 
 void PlayerManager::EndAction() { m_turn.EndAction(); }
+
+void PlayerManager::Celebrate() {
+    Player* scorer = m_activePlayer ? m_activePlayer.get() : m_lastPlayer.get();
+    for (auto& p : m_playerList)
+        if (p) p->PlayDanceAnim(p.get() == scorer ? 0 : Looks::For(p->sceneObject()->name()).dance);
+    if (CameraControl* cam = CameraControl::instance(); cam && scorer) cam->CelebrateScorer(scorer->transform());
+}
 
 void PlayerManager::BeginAim(Vector3 pos) {
     m_isTouch = true;

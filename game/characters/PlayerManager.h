@@ -86,6 +86,9 @@ public:
     void ReceivedBall(Player* player);
     /// Stops the turn's tasks and every attacker's actions.
     void EndAction();
+    /// A goal: every attacker dances, each the dance of his name, the scorer (the active attacker,
+    /// whose kick went in) the one that stays on the spot; the camera turns to the scorer.
+    void Celebrate();
     /// Aiming starts with the finger down at pos (screen pixels).
     void BeginAim(engine::Vector3 pos);
     /// Aiming ends (the kick was released).

@@ -55,7 +55,8 @@ void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
         .Field("m_gameOver", &GameManager::m_gameOver)
         .Field("m_gameClear", &GameManager::m_gameClear)
         .Field("m_slowTimeScale", &GameManager::m_slowTimeScale)
-        .Field("m_hitStopTimeScale", &GameManager::m_hitStopTimeScale);
+        .Field("m_hitStopTimeScale", &GameManager::m_hitStopTimeScale)
+        .Field("m_lossFreezeTime", &GameManager::m_lossFreezeTime);
 }
 
 bool GameManager::isFixedCameraMode() {
@@ -83,7 +84,7 @@ void GameManager::OnCreate() {
 }
 
 void GameManager::OnDestroy() {
-    if (m_isPaused) engine::Time::SetTimeScale(1.0f);  // nothing of this attempt is left to resume
+    if (m_isPaused || m_isLossFreeze) engine::Time::SetTimeScale(1.0f);  // nothing of this attempt is left to resume
     engine::ScreenAwake::Keep(false);
     if (sm_instance.get() == this) sm_instance.Reset();
     Match::Unregister(this);
@@ -192,17 +193,29 @@ void GameManager::PlayGameOver(const Outcome& outcome) {
     bool defenderHasBall = receiver && receiver->type() == CharaType::Enemy;
     if (!defenderHasBall)
         if (CameraControl* cam = CameraControl::instance()) cam->EndAction();
-    if (LossScreen* screen = m_gameOver.get()) screen->GameOver(outcome.cause, outcome.takerName, outcome.takerIsKeeper);
+    if (defenderHasBall && m_lossFreezeTime > 0.0f) StartTask(Co_LossMoment(dynamic_cast<CharacterBase*>(receiver)));
+    else if (LossScreen* screen = m_gameOver.get()) screen->GameOver(outcome.cause, outcome.takerName, outcome.takerIsKeeper);
     double score = ball ? ball->shootLevel() : 0;
     std::string level = LevelNumberText();
     if (engine::EventLog::enabled()) engine::EventLog::Emit("game_over", {{"level", level}, {"score", score}});
     engine::AnalyticsService::Current().LevelFinished(false, score, level);
 }
 
+engine::FrameTask GameManager::Co_LossMoment(CharacterBase* defender) {
+    m_isLossFreeze = true;
+    ApplyTimeScale();
+    if (CameraControl* cam = CameraControl::instance(); cam && defender) cam->FocusOn(defender->transform(), m_lossFreezeTime);
+    co_await engine::WaitRealSeconds{m_lossFreezeTime};
+    m_isLossFreeze = false;
+    ApplyTimeScale();
+    if (LossScreen* screen = m_gameOver.get()) screen->GameOver(m_outcome.cause, m_outcome.takerName, m_outcome.takerIsKeeper);
+}
+
 void GameManager::PlayGoal() {
     m_isGameStart = false;
     m_isGoal = true;
     GameCues::Emit(GameCues::GameCue::Goal);
+    if (PlayerManager* pm = PlayerManager::instance()) pm->Celebrate();
     if (ClearScreen* screen = m_gameClear.get()) screen->GameClear();
     Ball* ball = m_ball.get();
     double score = ball ? ball->shootLevel() : 0;
@@ -269,6 +282,7 @@ void GameManager::SetPaused(bool isPaused) {
 
 void GameManager::ApplyTimeScale() {
     float scale = m_isPaused ? 0.0f
+                : m_isLossFreeze ? 0.0f
                 : m_isEnableHitStop ? m_hitStopTimeScale
                 : m_isEnableSlowMotion ? m_slowTimeScale
                 : 1.0f;

@@ -1,9 +1,14 @@
 // GameManager: the flow controller of the scene "Game". It runs one attempt at one stage: loads
 // the pitch and the stage, sets the attackers up, fades in and hands control to the player
 // manager; marks the start of play, ends it by a goal or a lost ball, and leads to a retry or to
-// the next stage. It owns the global time scale, its one writer (a pause beats hit stop beats slow
-// motion beats normal speed; a pause ends with the game manager),
-// the input-mode flags and test switches, and it is the one place where a character takes the ball.
+// the next stage. It owns the global time scale, its one writer (a pause beats the loss freeze
+// beats hit stop beats slow motion beats normal speed; a pause or a freeze ends with the game
+// manager), the input-mode flags and test switches, and it is the one place where a character
+// takes the ball.
+//
+// A defender who wins the ball is the moment of the loss: play freezes on him for m_lossFreezeTime
+// seconds of real time, the camera turns to him and closes in, and only then the loss screen
+// plays. Other losses play their screen at once. A goal sets the attackers celebrating.
 //
 // An attempt ends once: the first of Goal() or GameOver() decides it and any later call of either
 // does nothing (no screen, no report, no time-scale change). The decided outcome is played once no
@@ -48,6 +53,7 @@ public:
     engine::Ref<ClearScreen> m_gameClear;
     float m_slowTimeScale = 0.5f;
     float m_hitStopTimeScale = 0.01f;
+    float m_lossFreezeTime = 0.8f;  ///< real seconds play stands still on the defender who won the ball
 
     static GameManager* instance() { return sm_instance.get(); }
     /// True when there is no game manager.
@@ -70,6 +76,8 @@ public:
     bool isEnableSlowMotion() const { return m_isEnableSlowMotion; }
     bool isEnableHitStop() const { return m_isEnableHitStop; }
     bool isPaused() const { return m_isPaused; }
+    /// True while play stands still on the defender who won the ball, before the loss screen.
+    bool isLossFreeze() const { return m_isLossFreeze; }
 
     /// Play starts (first press of the stage): hides the start prompt, starts the defenders and
     /// sends the stage-started report.
@@ -127,6 +135,8 @@ private:
     static void PlayDecided(void* self);
     void PlayGameOver(const Outcome& outcome);
     void PlayGoal();
+    /// The freeze on the defender who won the ball, then the loss screen.
+    engine::FrameTask Co_LossMoment(CharacterBase* defender);
     void ApplyTimeScale();
     /// True once Goal or GameOver decided the attempt, or the player left it.
     bool isAttemptDecided() const { return m_isDecided || m_isAbandoned; }
@@ -142,5 +152,6 @@ private:
     bool m_isEnableSlowMotion = false;
     bool m_isEnableHitStop = false;
     bool m_isPaused = false;
+    bool m_isLossFreeze = false;
     static engine::Ref<GameManager> sm_instance;
 };

@@ -27,6 +27,7 @@ using ShellUi::Tr;
 
 void GameClearControl::Reflect(engine::TypeBuilder<GameClearControl>& t) {
     t.Field("m_textFadeTime", &GameClearControl::m_textFadeTime)
+        .Field("m_celebrationTime", &GameClearControl::m_celebrationTime)
         .Field("m_goalImage", &GameClearControl::m_goalImage)
         .Field("m_effectTemplate", &GameClearControl::m_effectTemplate)
         .Field("m_effectTf", &GameClearControl::m_effectTf)
@@ -95,7 +96,7 @@ engine::FrameTask GameClearControl::Co_GameClear() {
         co_await engine::NextFrame{};
     }
     SetAlpha(m_goalImage.get(), 1.0f);
-    co_await engine::WaitSeconds{0.5f};
+    co_await engine::WaitSeconds{m_celebrationTime};
     ShowResults();
 }
 

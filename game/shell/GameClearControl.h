@@ -1,6 +1,7 @@
 // GameClearControl: the clear screen. At the goal it counts the stars (StarRule) and records the
-// clear in the saved progress; after a short pause the goal celebration starts and the goal image
-// fades in, then the results show: the stage, its stars (lit one after another, each with its
+// clear in the saved progress; after a short pause the goal celebration starts (the burst in the
+// goal mouth, the attackers dancing, the camera turning to the scorer) and the goal image fades
+// in; m_celebrationTime later the results show: the stage, its stars (lit one after another, each with its
 // sound), and "Next", "Retry" and "Stages". "Next" after the last stage shows the final screen:
 // every stage cleared, the stars won in all, and "Stages" back to the stage map.
 // The first clear of REVIEW_STAGE asks the store for a review, once per save.
@@ -32,6 +33,7 @@ public:
     static constexpr float STAR_POP_TIME = 0.15f;
 
     float m_textFadeTime = 0.5f;  ///< seconds of game time for the goal image's fade-in
+    float m_celebrationTime = 2.0f;  ///< seconds of game time from the goal image shown to the results
     engine::Ref<engine::Graphic> m_goalImage;
     std::string m_effectTemplate;  ///< template name of the goal effect (content)
     engine::Ref<engine::Transform> m_effectTf;

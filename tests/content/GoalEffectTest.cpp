@@ -39,7 +39,7 @@ Vector3 GoalMouth() {
     return sum / static_cast<float>(points.size());
 }
 
-TEST(ShippedGoalEffect, TheClearScreenPausesAQuarterSecondBeforeTheBurstAndShowsItsResultsAfterTheGoalText) {
+TEST(ShippedGoalEffect, TheClearScreenPausesAQuarterSecondBeforeTheBurstAndShowsItsResultsAfterTheCelebration) {
     ShippedGame game;
     ASSERT_TRUE(game.StartPlay()) << game.error();
     auto* screen = dynamic_cast<GameClearControl*>(game.game()->m_gameClear.get());
@@ -55,9 +55,9 @@ TEST(ShippedGoalEffect, TheClearScreenPausesAQuarterSecondBeforeTheBurstAndShows
     }
     EXPECT_NEAR(frames * (1.0f / 60.0f), 0.25f, 2.5f / 60.0f) << "the burst after a pause";
     EXPECT_FALSE(screen->isShowingResults());
-    // Then the goal text fades in and stands for half a second before the results show.
-    ASSERT_TRUE(game.StepUntil([&] { return screen->isShowingResults(); }, 240));
-    EXPECT_NEAR((game.frame() - goalFrame) * (1.0f / 60.0f), 0.25f + screen->m_textFadeTime + 0.5f, 4.0f / 60.0f);
+    // Then the goal text fades in and stands through the celebration before the results show.
+    ASSERT_TRUE(game.StepUntil([&] { return screen->isShowingResults(); }, 400));
+    EXPECT_NEAR((game.frame() - goalFrame) * (1.0f / 60.0f), 0.25f + screen->m_textFadeTime + screen->m_celebrationTime, 4.0f / 60.0f);
 }
 
 TEST(ShippedGoalEffect, NothingAtStartThenAnActiveBurstInTheGoalMouthAfterAGoal) {

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/hud/BlinkImage.h"
+#include "game/shell/GameClearControl.h"
 #include "tests/support/ShippedGame.h"
 
 namespace strike::test {
@@ -117,7 +118,10 @@ TEST(ShippedPrompts, TheClearScreenReadsOverTheGoalAndItsNet) {
     game.SetAutoplay(true);
     ASSERT_TRUE(game.StepUntil([&] { return game.game()->isGoal(); }, 1500)) << "the autoplayer did not score on stage 0";
     game.SetAutoplay(false);
-    game.Step(150);
+    auto* clear = dynamic_cast<GameClearControl*>(game.game()->m_gameClear.get());
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return clear->isShowingResults(); }, 400));
+    game.Step(10);
     game.SetDrawing(true);
     for (const char* path : {"Canvas/GameClear/Goal", "Canvas/GameClear/Results/Panel/Stage", "Canvas/GameClear/Results/Panel/Next/NextLabel"})
         ExpectReadable(game, path);

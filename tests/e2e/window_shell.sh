@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# A first run in a real window under a virtual display, with real mouse events (xdotool): the
-# logo, the title ("Play"), the stage select (stage 1's tile), stage 0 played to a goal (a pass,
-# then the shot), and the clear screen with its stars. Passes when the game reports the clear with
-# its stars; with a folder given, screenshots of the title, the stage select and the clear screen
-# are written there.
+# A first run in a real window of the size --size asks for, under a virtual display, with real
+# mouse events (xdotool): the logo, the title ("Play"), the stage select (stage 1's tile), stage 0
+# played to a goal (a pass, then the shot), and the clear screen with its stars. Passes when the
+# game reports the clear with its stars; with a folder given, screenshots of the title, the stage
+# select and the clear screen are written there.
 #   window_shell.sh STRIKELINE_BINARY CONTENT_DIR [SCREENSHOT_FOLDER]
 set -euo pipefail
 BIN="$1"; CONTENT="$2"; SHOTS="${3:-}"
@@ -15,7 +15,9 @@ fi
 shot() {  # shot NAME [SECONDS]: a screenshot of the display after its animations settle, when a folder was given
   if [ -n "$SHOTS" ]; then sleep "${2:-0.6}"; shot_to "$SHOTS/$1.png"; fi
 }
-start_game --frames 30000
+# --size sizes the window too (the display has room for it, so it is not fitted down).
+start_game --frames 30000 --size 630x1120
+[ "$WIDTH" = 630 ] && [ "$HEIGHT" = 1120 ] || { echo "--size 630x1120 opened a ${WIDTH}x${HEIGHT} window"; exit 1; }
 
 wait_shown '"title_shown"' 60      # after the logo
 shot title

@@ -42,7 +42,10 @@ TEST_F(BallHitTest, LevelTwoKnocksTwoDefendersAwayAndTheThirdTakesTheBall) {
     EXPECT_EQ(m_ball->receiveChara(), m_e[2]);
     EXPECT_EQ(m_ball->shootLevel(), 0);
     EXPECT_FALSE(m_ball->isMoving());
-    // The hand-over ended the ball's hit stop and the game over restored the time scale.
+    // The hand-over ended the ball's hit stop; play stands still on the defender, then runs on.
+    EXPECT_TRUE(m_game->isLossFreeze());
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);
+    ASSERT_TRUE(StepUntil([&] { return !m_game->isLossFreeze(); }, 120));
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 

@@ -321,12 +321,12 @@ INSTANTIATE_TEST_SUITE_P(Turn, TurnEnd,
 struct CameraAtLossCase {
     const char* name;
     bool defenderTakesTheBall;
-    bool cameraKeepsFollowing;
 };
 
 class CameraAtLoss : public TurnTest, public ::testing::WithParamInterface<CameraAtLossCase> {};
 
-TEST_P(CameraAtLoss, FollowsADefendersBallAndStopsOtherwise) {
+// At a loss the rig stops where it is; when a defender took the ball the camera proper turns to him.
+TEST_P(CameraAtLoss, StopsAndTurnsToTheDefenderWhoTookTheBall) {
     const CameraAtLossCase& k = GetParam();
     MakeStage();
     Enemy* d = AddDefender("D", {3, 0, 5});
@@ -338,16 +338,18 @@ TEST_P(CameraAtLoss, FollowsADefendersBallAndStopsOtherwise) {
     ASSERT_TRUE(m_game->isGameOver());
     Step();
     const Vector3 before = m_cameraControl->transform()->position();
+    const Vector3 lookedAlong = m_camera->transform()->forward();
     m_ball->transform()->SetPosition(m_ball->transform()->position() + Vector3{0, 0, 4});
-    Step(2);
-    const float moved = Vector3::Distance(m_cameraControl->transform()->position(), before);
-    if (k.cameraKeepsFollowing) EXPECT_NEAR(moved, 4.0f, 1e-3f);
-    else EXPECT_EQ(moved, 0.0f);
+    Step(static_cast<int>(CameraControl::FOCUS_TURN * 60.0f) + 2);
+    EXPECT_EQ(Vector3::Distance(m_cameraControl->transform()->position(), before), 0.0f);
+    const Vector3 toDefender = (d->position() + Vector3::Up() * 1.2f - m_camera->transform()->position()).Normalized();
+    if (k.defenderTakesTheBall) EXPECT_GT(Vector3::Dot(m_camera->transform()->forward(), toDefender), 0.9995f);
+    else EXPECT_FLOAT_EQ(Vector3::Dot(m_camera->transform()->forward(), lookedAlong), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Turn, CameraAtLoss,
-                         ::testing::Values(CameraAtLossCase{"DefenderTookTheBall", true, true},
-                                           CameraAtLossCase{"BallLostOutOfPlay", false, false}),
+                         ::testing::Values(CameraAtLossCase{"DefenderTookTheBall", true},
+                                           CameraAtLossCase{"BallLostOutOfPlay", false}),
                          [](const ::testing::TestParamInfo<CameraAtLossCase>& info) { return std::string(info.param.name); });
 
 // ---- poses ----

@@ -184,6 +184,10 @@ TEST_F(GameManagerTest, DefenderReceiveLosesTheAttemptAndReportsTheScore) {
     EXPECT_TRUE(gm->ReceiveBall(defender, false));
     EXPECT_TRUE(gm->isGameOver());
     EXPECT_FALSE(gm->isGameStart());
+    // Play stands still on the defender who won the ball, then runs at full speed again.
+    EXPECT_TRUE(gm->isLossFreeze());
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.0f);
+    ASSERT_TRUE(StepUntil([&] { return !gm->isLossFreeze(); }, 120));
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
     ASSERT_EQ(analytics.reports().size(), 2u);
     const AnalyticsReport& r = analytics.reports()[1];
