@@ -37,6 +37,7 @@ void UiDrawList::AddQuad(const Vector3 corners[4], Rect uv, Color color, Texture
     if (color.a <= 0.0f) return;
     UiDrawCommand& cmd = CommandFor(texture);
     uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);
+    cmd.opaque = cmd.opaque && !texture && a == 255;
     const float us[4] = {uv.xMin(), uv.xMin(), uv.xMax(), uv.xMax()};
     const float vs[4] = {uv.yMin(), uv.yMax(), uv.yMax(), uv.yMin()};
     for (int i = 0; i < 4; ++i) m_vertices.push_back({corners[i].x, corners[i].y, us[i], vs[i], r, g, b, a});

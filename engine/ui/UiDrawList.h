@@ -2,7 +2,9 @@
 // in quads, grouped into commands that share a texture and a clip rectangle.
 //
 // Built by the UiRenderer every frame from the canvases in order; GL draws it afterwards. It
-// reuses its storage between frames. A null texture means a plain colour.
+// reuses its storage between frames. A null texture means a plain colour. A command whose quads
+// are all plain colours at full alpha is opaque: drawn without blending, which leaves every pixel
+// as blending would (source alpha 1) without reading what lies under it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,7 @@ struct UiDrawCommand {
     Rect clip;           ///< screen pixels, when clipped
     int firstQuad = 0;
     int quadCount = 0;
+    bool opaque = true;  ///< every quad a plain colour at full alpha
 };
 
 class UiDrawList {

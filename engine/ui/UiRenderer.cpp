@@ -145,6 +145,8 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        if (cmd.opaque) glDisable(GL_BLEND);
+        else glEnable(GL_BLEND);
         Texture2D* tex = cmd.texture ? cmd.texture : Texture2D::White();
         glBindTexture(GL_TEXTURE_2D, tex->GpuHandle());
         glDrawElements(GL_TRIANGLES, cmd.quadCount * 6, GL_UNSIGNED_INT,

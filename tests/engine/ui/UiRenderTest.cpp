@@ -8,7 +8,9 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/UiTypes.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -92,6 +94,41 @@ TEST_F(UiRender, HigherSortOrderDrawsOnTopAndAlphaBlends) {
     half->sceneObject()->SetActive(false);
     RenderFrame();
     EXPECT_TRUE(Near(Average(10, 100, 20, 20), Color(0, 1, 0)));
+}
+
+// Plain colours at full alpha are drawn without blending (nothing under them is read); a quad with
+// a texture or below full alpha makes its whole command blended.
+TEST_F(UiRender, ATranslucentPictureOverAnOpaquePanelStillBlends) {
+    Canvas* canvas = MakeCanvas(0);
+    FullScreenImage(canvas->sceneObject(), Color(0, 1, 0, 1));  // opaque: drawn without blending
+    auto shade = Texture2D::CreateSolid(Color(0, 0, 0, 0.5f));
+    RectTransform* half = MakeRect(canvas->sceneObject(), {0, 0}, {.5f, 1}, {0, 0});
+    half->sceneObject()->AddComponent<Image>()->SetTexture(shade.get());  // its own draw, blended
+    RenderFrame();
+    EXPECT_TRUE(Near(Average(10, 100, 20, 20), Color(0, 0.5f, 0)));
+    EXPECT_TRUE(Near(Average(140, 100, 20, 20), Color(0, 1, 0)));
+}
+
+TEST(UiDrawListOpacity, OnlyPlainColoursAtFullAlphaAreOpaque) {
+    auto texture = Texture2D::CreateSolid(Color(1, 1, 1, 1));
+    struct Case {
+        Color color;
+        Texture2D* texture;
+        bool opaque;
+    } cases[] = {{Color(1, 0, 0, 1), nullptr, true}, {Color(1, 0, 0, 0.99f), nullptr, false}, {Color(1, 0, 0, 1), texture.get(), false}};
+    UiDrawList list;
+    for (const Case& c : cases) {
+        list.Clear();
+        list.AddRect(Rect(0, 0, 10, 10), Rect(0, 0, 1, 1), c.color, c.texture);
+        ASSERT_EQ(list.commands().size(), 1u);
+        EXPECT_EQ(list.commands().back().opaque, c.opaque);
+    }
+    // A translucent quad joining an opaque plain colour's command makes the command blended.
+    list.Clear();
+    list.AddRect(Rect(0, 0, 10, 10), Rect(0, 0, 1, 1), Color(0, 1, 0, 1), nullptr);
+    list.AddRect(Rect(0, 0, 10, 10), Rect(0, 0, 1, 1), Color(0, 0, 0, 0.5f), nullptr);
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_FALSE(list.commands().back().opaque);
 }
 
 TEST_F(UiRender, TextDrawsInsideItsRectangle) {
