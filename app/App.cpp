@@ -425,6 +425,10 @@ void App::SetPixelsPerPoint(float pixelsPerPoint) {
     if (m_host) m_host->device().SetPixelsPerPoint(pixelsPerPoint);
 }
 
+void App::SetTouchPage(bool on) {
+    if (m_host) m_host->device().SetTouchPage(on);
+}
+
 void App::SetSafeAreaInsets(engine::Device::Insets insets) {
     if (m_host) m_host->device().SetSafeAreaInsets(insets);
 }

@@ -92,6 +92,8 @@ public:
     void SetSafeAreaInsets(engine::Device::Insets insets);
     /// Screen pixels per point (the browser's device pixel ratio).
     void SetPixelsPerPoint(float pixelsPerPoint);
+    /// Whether the page is shown on a touch screen (a phone or tablet's browser).
+    void SetTouchPage(bool on);
     bool hidden() const { return m_hidden; }
     /// Game time so far, seconds; 0 before Start().
     double GameTime() const;

@@ -55,8 +55,6 @@ void StartWhenStorageIsReady(void*) {
 
 /// Game time so far, seconds, for the page and its tests (Module._strike_game_time()).
 extern "C" EMSCRIPTEN_KEEPALIVE double strike_game_time() { return g_app ? g_app->GameTime() : 0.0; }
-/// Glyphs asked for so far that did not draw as written, for the page's tests
-/// (Module._strike_glyph_faults()): characters the font lacks plus glyphs the atlas had no room for.
 /// The page's safe-area insets (env(safe-area-inset-*) times the device pixel ratio: canvas
 /// pixels), whenever they change (Module._strike_set_safe_area(left, top, right, bottom)).
 extern "C" EMSCRIPTEN_KEEPALIVE void strike_set_safe_area(float left, float top, float right, float bottom) {
@@ -67,6 +65,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void strike_set_safe_area(float left, float top,
 extern "C" EMSCRIPTEN_KEEPALIVE void strike_set_pixels_per_point(float ratio) {
     if (g_app) g_app->SetPixelsPerPoint(ratio);
 }
+/// Whether the page is shown on a touch screen, whenever the page changes size
+/// (Module._strike_set_touch_page(on)): a phone turned sideways there asks to be turned upright
+/// too, where the browser would not lock the page upright.
+extern "C" EMSCRIPTEN_KEEPALIVE void strike_set_touch_page(int on) {
+    if (g_app) g_app->SetTouchPage(on != 0);
+}
+/// Glyphs asked for so far that did not draw as written, for the page's tests
+/// (Module._strike_glyph_faults()): characters the font lacks plus glyphs the atlas had no room for.
 extern "C" EMSCRIPTEN_KEEPALIVE int strike_glyph_faults() { return engine::Font::GlyphFaults(); }
 #endif
 

@@ -43,6 +43,7 @@ struct DeviceState {
     Vector2 currentResolution{720, 1280}; ///< display mode resolution
     float pixelsPerPoint = 1.0f;          ///< screen pixels per point (a touch target's unit)
     PlatformKind platform = PlatformKind::Desktop;
+    bool touchPage = false;               ///< a page shown on a touch screen (the page says so)
     DeviceOrientation orientation = DeviceOrientation::Portrait;
     SystemLanguage language = SystemLanguage::English;
 
@@ -59,6 +60,9 @@ struct DeviceState {
 
     Vector3 acceleration{0, -1, 0};  ///< in g
     bool hasFocus = true;
+
+    /// Held in the hand: a phone platform, or a page on a touch screen.
+    bool handheld() const { return touchPage || platform == PlatformKind::Android || platform == PlatformKind::IPhone; }
 };
 
 class Device : public Subsystem {
@@ -103,6 +107,9 @@ public:
         m_pixelsPerPoint = pixelsPerPoint > 0 ? pixelsPerPoint : 0;
         if (m_pixelsPerPoint > 0) m_state.pixelsPerPoint = m_pixelsPerPoint;
     }
+
+    /// Whether the page is shown on a touch screen (the browser's page tells the game).
+    void SetTouchPage(bool on) { m_state.touchPage = on; }
 
     /// Pointer input from a program (a script, the autoplayer) instead of the hardware: one entry
     /// per frame, applied at the end of each device poll in order.

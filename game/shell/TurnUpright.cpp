@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EventLog.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Canvas.h"
@@ -20,9 +21,8 @@ TurnUpright* TurnUpright::Create() {
     return sm_instance.get();
 }
 
-bool TurnUpright::Needed(engine::Vector2 screen, float pixelsPerPoint, engine::PlatformKind platform) {
-    const bool phone = platform == engine::PlatformKind::Android || platform == engine::PlatformKind::IPhone;
-    if (!phone || !(screen.x > screen.y) || !(pixelsPerPoint > 0)) return false;
+bool TurnUpright::Needed(engine::Vector2 screen, float pixelsPerPoint, bool handheld) {
+    if (!handheld || !(screen.x > screen.y) || !(pixelsPerPoint > 0)) return false;
     return screen.y / pixelsPerPoint < MIN_SHORT_SIDE_POINTS;
 }
 
@@ -48,10 +48,11 @@ void TurnUpright::OnUpdate() {
     const engine::Device* device = sceneObject()->engine().FindSubsystem<engine::Device>();
     if (!device) return;
     const engine::DeviceState& state = device->state();
-    const bool needed = Needed(state.screenSize, state.pixelsPerPoint, state.platform);
+    const bool needed = Needed(state.screenSize, state.pixelsPerPoint, state.handheld());
     if (needed != shown()) {
         if (needed) m_label->SetText(ShellUi::Tr("TURN_UPRIGHT"));  // in the language chosen by now
         m_notice->SetActive(needed);
+        if (engine::EventLog::enabled()) engine::EventLog::Emit("turn_upright", {{"shown", needed}});
     }
     if (needed)
         if (PlayShell* play = PlayShell::instance(); play && !play->isPaused()) play->Pause();

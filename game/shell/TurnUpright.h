@@ -4,15 +4,15 @@
 // area), which on a tablet or a computer leaves buttons of a good size; on a phone's short side
 // (fewer than MIN_SHORT_SIDE_POINTS) it would shrink them below a fingertip. There a notice covers
 // the screen and takes its touches, and play is paused (the pause menu waits behind the notice)
-// until the phone is upright again. Only on a phone platform: a desktop window or a browser page
-// (where the page asks for portrait itself) keeps the column. Persistent; the shell's start-up
-// creates it.
+// until the phone is upright again. Only on a device held in the hand (a phone platform, or a
+// browser page on a touch screen, whose own request for portrait a browser may refuse): a desktop
+// window keeps the column however it is shaped. Reports "turn_upright" (shown or not) on each
+// change. Persistent; the shell's start-up creates it.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/platform/Device.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace engine {
@@ -30,9 +30,9 @@ public:
     /// Creates the persistent notice once (hidden); returns it.
     static TurnUpright* Create();
     static TurnUpright* instance() { return sm_instance.get(); }
-    /// Whether a screen of that size in pixels, at that density, on that platform asks to be
-    /// turned upright.
-    static bool Needed(engine::Vector2 screen, float pixelsPerPoint, engine::PlatformKind platform);
+    /// Whether a screen of that size in pixels, at that density, held in the hand or not, asks to
+    /// be turned upright.
+    static bool Needed(engine::Vector2 screen, float pixelsPerPoint, bool handheld);
 
     bool shown() const;
 

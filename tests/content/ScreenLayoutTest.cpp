@@ -66,6 +66,7 @@ struct ScreenSize {
     int width, height;
     float pixelsPerPoint;  // the device pixel ratio of a typical device of that size
     Insets insets;
+    bool page = false;     // a browser page on a touch screen (else a phone platform when pixelsPerPoint > 1)
 };
 
 engine::Device::Insets InsetsOf(const ScreenSize& s) {
@@ -242,7 +243,8 @@ protected:
     void Prepare(ShippedGame& game) const {
         ASSERT_TRUE(game.ok()) << game.error();
         game.device().SetPixelsPerPoint(Size().pixelsPerPoint);
-        game.device().SetPlatform(Size().pixelsPerPoint > 1 ? engine::PlatformKind::Android : engine::PlatformKind::Desktop);
+        game.device().SetPlatform(Size().pixelsPerPoint > 1 && !Size().page ? engine::PlatformKind::Android : engine::PlatformKind::Desktop);
+        game.device().SetTouchPage(Size().page);
         game.device().SetLanguage(GetParam().language);  // read when the text table is set up, on the first frame
         game.device().SetSafeAreaInsets(InsetsOf(Size()));
     }
@@ -267,7 +269,7 @@ protected:
         // Turned sideways, a phone shows the notice over everything: that is the screen then.
         TurnUpright* turn = TurnUpright::instance();
         ASSERT_NE(turn, nullptr);
-        const bool sideways = TurnUpright::Needed({whole.width, whole.height}, s.pixelsPerPoint, game.device().state().platform);
+        const bool sideways = TurnUpright::Needed({whole.width, whole.height}, s.pixelsPerPoint, game.device().state().handheld());
         EXPECT_EQ(turn->shown(), sideways);
         if (sideways) canvases = {turn->sceneObject()->GetComponent<engine::Canvas>()};
         std::vector<Element> elements;
@@ -394,6 +396,9 @@ std::vector<Layout> Layouts() {
         {"2400x1080", 2400, 1080, 2.75f, Insets::None},
         {"2400x1080_notch", 2400, 1080, 2.75f, Insets::Notch},
         {"2532x1170_notch", 2532, 1170, 3.0f, Insets::Notch},
+        // Browser pages on touch screens: a phone turned sideways, a tablet turned.
+        {"page_2532x1170", 2532, 1170, 3.0f, Insets::None, true},
+        {"page_2360x1640", 2360, 1640, 2.0f, Insets::None, true},
         // Desktop windows and laptops.
         {"1280x720", 1280, 720, 1.0f, Insets::None},
         {"3840x2160", 3840, 2160, 2.0f, Insets::None},

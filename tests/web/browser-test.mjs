@@ -192,6 +192,15 @@ test('a touch drag passes to the second attacker', async ({ browser, base }) => 
 test('left and right drags reach the team-mates on those sides, in every layout', async ({ browser, base }) => {
   const wrong = [];
   for (const layout of LAYOUTS) {
+    if (Math.min(layout.width, layout.height) < 563 && layout.isLandscape) {
+      // A phone turned sideways (its short side below 563 points, where the column's buttons would
+      // be under 44) shows the notice to turn it upright, and play waits.
+      const page = await openGame(browser, base, 'events&stage=2&input-mode=1', layout);
+      await expect(`${layout.name}: no notice to turn the phone upright`, waitForEvent(page, 'turn_upright', 60000, '"shown":true'));
+      await page.close();
+      console.log(`  ${layout.name}: asks to be turned upright`);
+      continue;
+    }
     const got = {};
     for (const [side, heading, want] of [['left', -25, 'A2'], ['right', 30, 'A3']]) {
       const page = await openGame(browser, base, 'events&stage=2&input-mode=1', layout);
