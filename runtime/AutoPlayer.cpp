@@ -12,9 +12,13 @@
 #include "game/characters/PassGeometry.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
-#include "game/shell/GameClearControl.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameOverControl.h"
+#include "game/shell/GameClearControl.h"
+#include "game/shell/ShellUi.h"
+#include "game/shell/StageSelect.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -77,19 +81,60 @@ bool AutoPlayer::ComputeDrag(Vector2& drag) const {
     return true;
 }
 
+Vector2 AutoPlayer::TapPosition(Vector2 screen) const {
+    ShellButton* button = nullptr;
+    if (engine::SceneObject* clear = engine::SceneObject::Find("Canvas/GameClear"))
+        if (auto* control = clear->GetComponent<GameClearControl>(); control && control->isShowingEnding())
+            button = control->endingStagesButton();
+    if (StageSelect* stages = ShownStageSelect()) button = stages->tile(0);
+    if (!button || !button->background()) return screen * 0.5f;
+    const engine::Rect r = button->background()->rectTransform()->worldRect();
+    return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+}
+
+void AutoPlayer::TapNowAndThen(engine::Device& device, Vector2 at) {
+    // The screens take a press only after their prompt blinks (or their fade ends).
+    if (m_phase != Phase::Tapping) {
+        m_phase = Phase::Tapping;
+        m_frames = 0;
+    }
+    using Action = engine::Device::PointerAction;
+    const int f = m_frames % 30;
+    if (f == 0) m_scrolling = false;
+    if (f == 0 && m_scrollFirst) {
+        // The first stage's row is above the view: a drag down the grid, as a finger scrolls back.
+        m_scrolling = true;
+        m_scrollFirst = false;
+    }
+    if (m_scrolling) {
+        const Vector2 screen = device.state().screenSize;
+        const Vector2 from{screen.x * 0.5f, screen.y * 0.7f}, to{screen.x * 0.5f, screen.y * 0.1f};  // y from the bottom
+        if (f == 0) device.InjectPointer(Action::Down, from);
+        else if (f <= 10) device.InjectPointer(Action::Move, from + (to - from) * (static_cast<float>(f) / 10.0f));
+        else if (f == 12) device.InjectPointer(Action::Up, to);
+        return;
+    }
+    if (f == 0) device.InjectPointer(Action::Down, at);
+    else if (f == 2) device.InjectPointer(Action::Up, at);
+}
+
+StageSelect* AutoPlayer::ShownStageSelect() {
+    engine::SceneObject* select = engine::SceneObject::Find("StageSelect");
+    return select ? select->GetComponent<StageSelect>() : nullptr;
+}
+
 void AutoPlayer::Update(engine::Device& device) {
     if (m_useSolutions && m_solutions.Update(device)) return;
     const Vector2 screen = device.state().screenSize;
     GameManager* gm = GameManager::instance();
     ++m_frames;
     if (gm && (gm->isGameOver() || gm->isGoal())) {
-        // Tap now and then; the screens take a press only after their prompt blinks.
-        if (m_phase != Phase::Tapping) {
-            m_phase = Phase::Tapping;
-            m_frames = 0;
-        }
-        if (m_frames % 30 == 0) device.InjectPointer(engine::Device::PointerAction::Down, screen * 0.5f);
-        else if (m_frames % 30 == 2) device.InjectPointer(engine::Device::PointerAction::Up, screen * 0.5f);
+        TapNowAndThen(device, TapPosition(screen));
+        return;
+    }
+    if (StageSelect* stages = gm ? nullptr : ShownStageSelect()) {
+        m_scrollFirst = stages->scroll() > 1.0f;
+        TapNowAndThen(device, TapPosition(screen));
         return;
     }
     switch (m_phase) {

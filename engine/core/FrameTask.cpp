@@ -124,6 +124,7 @@ void AsyncAwaiter::await_suspend(std::coroutine_handle<>) const { TaskScheduler:
 TaskScheduler::TaskScheduler(const Clock& clock) : m_clock(clock) {
     m_slots.reserve(512);
     m_free.reserve(512);
+    m_order.reserve(512);
     m_runningStack.reserve(32);
     m_deferred.reserve(16);
 }
@@ -160,6 +161,8 @@ TaskHandle TaskScheduler::Start(Component* owner, FrameTask task) {
     slot.waitAsync.reset();
     ++m_running;
     TaskHandle handle{index, slot.generation};
+    if (m_orderWalks == 0 && m_order.size() >= 2 * static_cast<size_t>(m_running) + 64) DropEnded();
+    m_order.push_back(handle);
     Resume(index);
     return handle;
 }
@@ -190,11 +193,20 @@ void TaskScheduler::Stop(TaskHandle h) {
 }
 
 void TaskScheduler::StopAll(const Component* component) {
-    for (uint32_t i = 0; i < m_slots.size(); ++i) {
-        const Slot& slot = m_slots[i];
-        if (slot.live && !slot.stopped && (slot.owner == component || slot.bound == component))
-            Stop(TaskHandle{i, slot.generation});
+    ++m_orderWalks;
+    for (size_t k = 0; k < m_order.size(); ++k) {
+        const TaskHandle task = m_order[k];
+        const Slot& slot = m_slots[task.index];
+        if (IsRunning(task) && (slot.owner == component || slot.bound == component)) Stop(task);
     }
+    --m_orderWalks;
+}
+
+void TaskScheduler::DropEnded() {
+    if (m_orderWalks > 0) return;
+    m_order.erase(std::remove_if(m_order.begin(), m_order.end(),
+                                 [this](TaskHandle t) { return !m_slots[t.index].live || m_slots[t.index].generation != t.generation; }),
+                  m_order.end());
 }
 
 void TaskScheduler::SetWait(WaitKind kind, double seconds) {
@@ -281,26 +293,31 @@ void TaskScheduler::Finish(uint32_t index) {
     --m_running;
     m_free.push_back(index);
     coroutine.destroy();
-    // Wake the tasks that waited for this one.
-    for (uint32_t i = 0; i < m_slots.size(); ++i) {
-        Slot& waiter = m_slots[i];
-        if (waiter.live && !waiter.stopped && waiter.wait == WaitKind::Task && waiter.waitTask.index == index &&
-            waiter.waitTask.generation == finishedGeneration) {
+    // Wake the tasks that waited for this one, in the order they were started.
+    ++m_orderWalks;
+    for (size_t k = 0; k < m_order.size(); ++k) {
+        const TaskHandle task = m_order[k];
+        if (!IsRunning(task)) continue;
+        const Slot& waiter = m_slots[task.index];
+        if (waiter.wait == WaitKind::Task && waiter.waitTask.index == index && waiter.waitTask.generation == finishedGeneration) {
             bool alreadyRunning = false;
-            for (uint32_t r : m_runningStack) alreadyRunning |= (r == i);
-            if (!alreadyRunning) Resume(i);
+            for (uint32_t r : m_runningStack) alreadyRunning |= (r == task.index);
+            if (!alreadyRunning) Resume(task.index);
         }
     }
+    --m_orderWalks;
 }
 
 void TaskScheduler::ResumeDue() {
-    // Index loop: slots may be added while tasks run; those wait at least until the next frame.
-    for (uint32_t i = 0; i < m_slots.size(); ++i) {
-        Slot& slot = m_slots[i];
-        if (!slot.live || slot.stopped) continue;
-        if (!WaitOver(slot)) continue;
-        Resume(i);
+    // The tasks of the pass's start: those started while it runs wait at least until the next frame.
+    ++m_orderWalks;
+    const size_t count = m_order.size();
+    for (size_t k = 0; k < count; ++k) {
+        const TaskHandle task = m_order[k];
+        if (IsRunning(task) && WaitOver(m_slots[task.index])) Resume(task.index);
     }
+    --m_orderWalks;
+    DropEnded();
 }
 
 }  // namespace engine

@@ -169,7 +169,8 @@ public:
     /// Number of running tasks owned by owner.
     int CountOf(const Component* owner) const;
 
-    /// Resumes every task whose wait is over. Called once per frame at the task point.
+    /// Resumes every task whose wait is over, in the order the tasks were started (tasks started
+    /// meanwhile wait for the next pass). Called once per frame at the task point.
     void ResumeDue();
 
     /// A call to run once no task step is running: at once when none runs, else as soon as the
@@ -204,9 +205,17 @@ private:
     void Finish(uint32_t index);
     void RunDeferredCalls();
     bool WaitOver(const Slot& slot) const;
+    /// Removes the entries of ended tasks from m_order (never while it is walked).
+    void DropEnded();
 
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_free;
+    // Every task in the order it was started; an ended task's entry stays until DropEnded. Tasks
+    // resume in this order, not in the order of their slots: slots are reused as tasks end, so
+    // their order tells what ran before (another stage, another scene), and one frame's order of
+    // two tasks decides whether a wait on the other ends in this frame or the next.
+    std::vector<TaskHandle> m_order;
+    int m_orderWalks = 0;  // walks of m_order under way (nested through the steps they resume)
     std::vector<uint32_t> m_runningStack;
     struct Deferred {
         DeferredCall call;

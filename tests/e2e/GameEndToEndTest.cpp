@@ -217,6 +217,62 @@ TEST(GameEndToEnd, AutoplaySoakSmokePlaysSeveralStagesWithoutErrors) {
     while (std::getline(log, line)) EXPECT_NE(line.rfind("[error]", 0), 0u) << line;
 }
 
+/// The moments of one stage, from its set-up to its clear, each with its frame counted from the set-up.
+std::vector<nlohmann::json> StageMoments(const GameRun& run, int stage, int& setUpFrame) {
+    std::vector<nlohmann::json> moments;
+    setUpFrame = -1;
+    for (const nlohmann::json& e : run.events) {
+        const std::string kind = e.value("event", "");
+        if (setUpFrame < 0) {
+            if (kind == "stage_set_up" && e["stage"] == stage) setUpFrame = e["frame"].get<int>();
+            continue;
+        }
+        nlohmann::json moment = e;
+        moment["frame"] = e["frame"].get<int>() - setUpFrame;
+        moments.push_back(moment);
+        if (kind == "stage_cleared") break;
+    }
+    return moments;
+}
+
+// The same stage and input give the same frames whatever the process played before: stage 2 set
+// up fresh and after the autoplayer has cleared stages 0 and 1 in the same process (their tasks,
+// bodies, clock and stored progress left behind) shows every moment at the same frame after its
+// set-up, and the same picture just after the second pass is received.
+TEST(GameEndToEnd, AStagePlayedAfterOthersPlaysAsWhenItIsTheFirst) {
+    constexpr int STAGE = 2, PICTURE_AFTER_SET_UP = 212;
+    int freshSetUp = -1, laterSetUp = -1;
+    StageMoments(RunGame("history_fresh_probe", "--autoplay --stage 2 --frames 20"), STAGE, freshSetUp);
+    StageMoments(RunGame("history_later_probe", "--autoplay --stage 0 --frames 1500"), STAGE, laterSetUp);
+    ASSERT_GT(freshSetUp, 0);
+    ASSERT_GT(laterSetUp, freshSetUp) << "stages 0 and 1 are cleared first";
+
+    const auto play = [&](const std::string& name, const std::string& start, int setUp, std::vector<nlohmann::json>& moments) {
+        const std::string picture = TempPath(name + ".png");
+        const GameRun run = RunGame(name, "--autoplay " + start + " --frames " + std::to_string(setUp + 700) + " --screenshot " +
+                                              std::to_string(setUp + PICTURE_AFTER_SET_UP) + ":" + picture);
+        EXPECT_EQ(run.exitCode, 0) << name;
+        int again = -1;
+        moments = StageMoments(run, STAGE, again);
+        EXPECT_EQ(again, setUp) << name << ": the run is not the one probed";
+        Image image;
+        EXPECT_TRUE(image.Load(picture)) << picture;
+        return image;
+    };
+    std::vector<nlohmann::json> fresh, later;
+    const Image freshPicture = play("history_fresh", "--stage 2", freshSetUp, fresh);
+    const Image laterPicture = play("history_later", "--stage 0", laterSetUp, later);
+    ASSERT_FALSE(fresh.empty());
+    EXPECT_EQ(fresh.back().value("event", ""), "stage_cleared");
+    ASSERT_EQ(fresh.size(), later.size());
+    for (size_t i = 0; i < fresh.size(); ++i) EXPECT_EQ(later[i], fresh[i]) << "moment " << i;
+
+    ASSERT_EQ(laterPicture.rgba.size(), freshPicture.rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < freshPicture.rgba.size(); ++i) differing += std::abs(freshPicture.rgba[i] - laterPicture.rgba[i]) > 8;
+    EXPECT_EQ(differing, 0u) << "channel values of the two pictures more than 8 apart";
+}
+
 /// A copy of the shipped content in a folder of its own, to be damaged by a test.
 std::string ContentCopy(const std::string& name) {
     const std::filesystem::path copy = TempPath(name + "_content");

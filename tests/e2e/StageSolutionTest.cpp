@@ -6,6 +6,7 @@
 // in parallel and a failure names its stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -95,10 +96,9 @@ TEST_P(StageSolution, ReplaysToAGoalThroughEveryPlannedPass) {
     EXPECT_TRUE(goal) << stage << ": the replay did not score";
 }
 
-// The autoplayer plays every stage by its stored solution, in order, and after the last stage the
-// next-stage flow wraps to the first. A retry is allowed now and then: the game's timed waits are
-// measured on a clock that has run for minutes by the later stages, which can move a kick by a
-// frame against the solver's fresh start.
+// The autoplayer plays every stage by its stored solution, in order and each at its first attempt
+// (a stage plays the same after the others as it does fresh), and after the last stage the final
+// screen shows; its way back to the stages leads the autoplayer to the first stage again.
 TEST(StageSolutions, AutoplayPlaysThroughEveryStageAndEndsOnTheFinalScreen) {
     const std::vector<std::string> stages = ShippedStages();
     ASSERT_FALSE(stages.empty());
@@ -113,20 +113,24 @@ TEST(StageSolutions, AutoplayPlaysThroughEveryStageAndEndsOnTheFinalScreen) {
     std::vector<json> events = RunStage("Stage_00", "--autoplay --frames " + std::to_string(frames), "autoplay");
     std::vector<int> setUps;
     int goals = 0, lost = 0, completed = 0;
+    size_t setUpsBeforeTheEnd = 0;
     for (const json& e : events) {
         const std::string kind = e.value("event", "");
-        if (kind == "stage_set_up" && (setUps.empty() || setUps.back() != e["stage"].get<int>())) setUps.push_back(e["stage"].get<int>());
+        if (kind == "stage_set_up") setUps.push_back(e["stage"].get<int>());
         goals += kind == "goal";
         lost += kind == "game_over";
-        completed += kind == "game_completed";
+        if (kind == "game_completed" && ++completed == 1) setUpsBeforeTheEnd = setUps.size();
     }
-    // Every stage in turn, and after the last one the final screen instead of the first stage again.
+    // Every stage in turn, once each, then the final screen, then the first stage again.
     std::vector<int> expected;
     for (size_t i = 0; i < stages.size(); ++i) expected.push_back(static_cast<int>(i));
+    expected.push_back(0);
+    setUps.resize(std::min(setUps.size(), expected.size()));
     EXPECT_EQ(setUps, expected);
     EXPECT_EQ(completed, 1);
+    EXPECT_EQ(setUpsBeforeTheEnd, stages.size()) << "the final screen shows after the last stage";
     EXPECT_GE(goals, static_cast<int>(stages.size()));
-    EXPECT_LE(lost, 3) << "retries on the way";
+    EXPECT_EQ(lost, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, StageSolution, ::testing::ValuesIn(ShippedStages()),

@@ -53,6 +53,13 @@ public:
         co_await op;
         log.push_back("async-done");
     }
+    /// Notes its name every frame until stopped.
+    FrameTask Co_Tick(std::string name) {
+        for (;;) {
+            co_await NextFrame{};
+            log.push_back(name);
+        }
+    }
     FrameTask Co_StopSelf() {
         log.push_back("before-stop");
         StopAllTasks();
@@ -223,6 +230,22 @@ TEST_F(FrameTaskTest, HandleOfEndedTaskStaysEmptyWhenSlotIsReused) {
     EXPECT_EQ(first.index, second.index);
     EXPECT_FALSE(first.IsRunning());
     EXPECT_TRUE(second.IsRunning());
+}
+
+// Tasks resume in the order they were started, whatever slots earlier tasks left free: that
+// order decides whether a task waiting on another sees it end this frame or the next, so it must
+// not depend on what ran before (a fresh stage and one played after others).
+TEST_F(FrameTaskTest, TasksResumeInTheOrderTheyWereStartedWhateverSlotsTheyTook) {
+    TaskHandle early = host->StartTask(host->Co_Tick("early"));
+    host->StartTask(host->Co_Tick("second"));
+    host->StartTask(host->Co_Tick("third"));
+    const TaskHandle earlySlot = early;
+    host->StopTask(early);
+    TaskHandle reuser = host->StartTask(host->Co_Tick("last"));
+    EXPECT_EQ(reuser.index, earlySlot.index) << "the new task takes the freed slot, the lowest";
+    host->log.clear();
+    Step(2);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"second", "third", "last", "second", "third", "last"}));
 }
 
 }  // namespace
