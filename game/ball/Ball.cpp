@@ -1,4 +1,8 @@
 #include "game/ball/Ball.h"
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
 #include "game/GameCues.h"
 
 #include "engine/core/Clock.h"
@@ -52,6 +56,12 @@ void Ball::OnCreate() {
     m_enemyMask = LayerMask::GetMask({"Enemy"});
     m_goalLayer = LayerMask::NameToLayer("Goal");
     if (m_object) m_lastPos = m_currPos = m_object->position();
+    // The effect is made only at a knock-away, long after loading: a template that is not there is
+    // reported now, where the stage's other content errors are.
+    std::error_code ec;
+    if (!m_hitEffectTemplate.empty() &&
+        !std::filesystem::is_regular_file(engine::SceneFiles::ContentPath("templates/" + m_hitEffectTemplate + ".json"), ec))
+        engine::Log::Error(sceneObject()->name() + ": Ball.m_hitEffectTemplate: no template templates/" + m_hitEffectTemplate + ".json");
 }
 
 void Ball::OnFirstFrame() { ApplyEffectLevel(false); }

@@ -4,6 +4,7 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/SceneFile.h"
@@ -52,7 +53,13 @@ int StageLoader::FieldOfStage(int stageNo) {
     if (!engine::SceneFiles::ReadJsonFile(engine::SceneFiles::ContentPath("scenes/" + GetStageSceneName(stageNo) + ".json"), doc, error))
         return 0;
     auto it = doc.is_object() ? doc.find("field") : doc.end();
-    if (it == doc.end() || !it->is_number_integer() || it->get<int>() < 0) return 0;
+    if (it == doc.end()) return 0;
+    if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() > 99) {
+        // Not the first pitch in silence: the stage names a pitch the game cannot read.
+        engine::Log::Error("scenes/" + GetStageSceneName(stageNo) + ".json: field \"field\": expected a pitch number from 0 to 99, found " +
+                           it->dump());
+        return 0;
+    }
     return it->get<int>();
 }
 

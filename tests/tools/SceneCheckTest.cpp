@@ -88,6 +88,17 @@ TEST(SceneCheck, FindsAFaultInEveryContentKindTheGameLoads) {
         {"text table far too large", [](const fs::path& c) {
              fs::resize_file(c / "resources/Text/TextQMV07_English.txt", 65 * 1024 * 1024);
          }, "TextQMV07_English.txt: 68157440 bytes or more, larger than"},
+        // What only the game's own set-up of a stage meets: the checker plays it.
+        {"stage on a pitch that does not exist", [](const fs::path& c) { Replace(c / "scenes/Stage_00.json", "{\n \"comment\"", "{\n \"field\": 2, \"comment\""); },
+         "Stage_00.json (set up as stage 0): "},
+        {"stage naming its pitch by a string", [](const fs::path& c) { Replace(c / "scenes/Stage_03.json", "{\n \"comment\"", "{\n \"field\": \"1\", \"comment\""); },
+         "scenes/Stage_03.json: field \"field\": expected a pitch number from 0 to 99, found \"1\""},
+        {"stage without attackers", [](const fs::path& c) { Replace(c / "scenes/Stage_00.json", "\"m_playerList\": [\"Attackers/A1\", \"Attackers/A2\"]", "\"m_playerList\": []"); },
+         "the stage needs at least one attacker"},
+        {"template named only by a component field", [](const fs::path& c) { fs::remove(c / "templates/HitEffect.json"); },
+         "Ball.m_hitEffectTemplate: no template templates/HitEffect.json"},
+        {"no first scene", [](const fs::path& c) { Replace(c / "project.json", "\"firstScene\": \"Logo\"", "\"firstScene\": \"\""); },
+         "project.json: the first scene: the game ends at once with exit code 1"},
         {"scene list entry that loops", [](const fs::path& c) {
              fs::remove(c / "scenes/Title.json");
              fs::create_symlink("Title.json", c / "scenes/Title.json");

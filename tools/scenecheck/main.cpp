@@ -1,7 +1,8 @@
 // scenecheck: validates every content file: the project settings, each listed scene (types,
 // fields, references, layers), every scene file being listed, every template, and the other
 // kinds the game loads (ContentChecks: controllers, clips, text tables, materials and shaders,
-// files named by path, sounds).
+// files named by path, sounds, solutions); last, the game itself opens its first scene and sets up
+// every stage (StageSetUps), so what the game rejects at run time fails the check too.
 //
 //   scenecheck [CONTENT_DIR]      (default: ./content)
 // Exit codes: 0 all content is valid, 1 errors were found (listed on standard error), 2 bad usage.
@@ -18,6 +19,7 @@
 #include "engine/scene/SceneFile.h"
 #include "runtime/AllTypes.h"
 #include "tools/scenecheck/ContentChecks.h"
+#include "tools/scenecheck/StageSetUps.h"
 
 namespace fs = std::filesystem;
 
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
                        scenecheck::CheckMaterialsAndShaders, scenecheck::CheckNamedFiles, scenecheck::CheckSounds,
                        scenecheck::CheckSolutions})
         for (auto& e : check(checked)) problems.push_back(e);
+    for (auto& e : scenecheck::CheckStageSetUps(root, checked)) problems.push_back(e);
     for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     std::printf("scenecheck: %d files checked, %zu problems\n", checked, problems.size());
     return problems.empty() ? 0 : 1;
