@@ -18,11 +18,34 @@ function(strike_apply_settings target)
   endif()
 endfunction()
 
-# Heavy standard and JSON headers compiled once per target.
+# Heavy standard and JSON headers (and GoogleTest's for the tests) compiled once per build tree:
+# every library reuses the precompiled header of strike_pch_libraries, every test program that of
+# strike_pch_tests. All of them compile with the same flags; a definition a target adds of its own
+# is one the precompiled headers never look at, which both compilers accept.
 option(STRIKE_PCH "Precompile the heavy common headers" ON)
+set(STRIKE_PCH_HEADERS <nlohmann/json.hpp> <string> <vector> <memory> <functional> <map>)
+# strike_pch_holder(HOLDER HEADERS header... [LINK target...]): the target made once per tree.
+function(strike_pch_holder holder)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LINK" ${ARGN})
+  if(NOT TARGET ${holder})
+    set(source ${CMAKE_BINARY_DIR}/stubs/${holder}.cpp)
+    file(WRITE ${source} "// holds the precompiled header its users share\n")
+    add_library(${holder} STATIC ${source})
+    strike_apply_settings(${holder})
+    target_precompile_headers(${holder} PRIVATE ${ARG_HEADERS})
+    target_link_libraries(${holder} PRIVATE ${ARG_LINK})
+  endif()
+endfunction()
 function(strike_precompile target)
   if(STRIKE_PCH)
-    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <string> <vector> <memory> <functional> <map>)
+    strike_pch_holder(strike_pch_libraries HEADERS ${STRIKE_PCH_HEADERS})
+    target_precompile_headers(${target} REUSE_FROM strike_pch_libraries)
+  endif()
+endfunction()
+function(strike_precompile_test target)
+  if(STRIKE_PCH)
+    strike_pch_holder(strike_pch_tests HEADERS ${STRIKE_PCH_HEADERS} <gtest/gtest.h> LINK GTest::gtest)
+    target_precompile_headers(${target} REUSE_FROM strike_pch_tests)
   endif()
 endfunction()
 
@@ -71,8 +94,7 @@ function(strike_test name)
   endif()
   add_executable(${name} ${sources})
   strike_apply_settings(${name})
-  strike_precompile(${name})
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  strike_precompile_test(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock strike_test_support)
   target_compile_definitions(${name} PRIVATE STRIKE_CONTENT_DIR="${STRIKE_CONTENT_DIR}"
                                              STRIKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
