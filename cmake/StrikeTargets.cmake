@@ -98,8 +98,9 @@ function(strike_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock strike_test_support)
   target_compile_definitions(${name} PRIVATE STRIKE_CONTENT_DIR="${STRIKE_CONTENT_DIR}"
                                              STRIKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-                       "SDL_AUDIODRIVER=dummy;MESA_GLES_VERSION_OVERRIDE=3.0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+  # The test programs set their own environment (tests/support/TestMain.cpp): the discovery
+  # script splits a list of variables given here into separate properties.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # strike_android_check(NAME SOURCE DEPS...): a source written for Android only compiles to nothing

@@ -5,8 +5,15 @@
 #include <system_error>
 #include <vector>
 
+#include <cstdlib>
+
+#include "LeakSuppressions.h"
 #include "engine/core/Log.h"
 #include "tests/support/TempPath.h"
+
+// The leak checker of a sanitized build reads these before main (tests/lsan.supp).
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return strike::test::LEAK_SUPPRESSIONS; }
 
 namespace {
 
@@ -26,6 +33,11 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Every test program runs as the test command runs it, whoever starts it (ctest, a debugger,
+    // a shell): no sound device, and the GL ES version the renderer asks for; a value already set
+    // in the environment is kept.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 0);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new RemoveTempFiles);
     // Tests read errors through LogCapture; keep the console to warnings and up.
