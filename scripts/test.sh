@@ -49,9 +49,10 @@ phase "optimised build and allocation count"
 # The same code under clang, the compiler of the phone and browser toolchains, warnings as errors:
 # everything builds and the unit tests run (the end-to-end runs are the g++ sanitizer build's). A
 # plain tree of its own: building the tests in the fuzz harnesses' instrumented tree instead costs
-# more processor time than this whole unoptimised build.
+# more processor time than this whole unoptimised build. No debug information in this tree or the
+# libc++ one (a fifth of each compile, and the links): nothing there is run under a debugger.
 cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DSTRIKE_BENCH=OFF >/dev/null
+      -DCMAKE_C_FLAGS_DEBUG= -DCMAKE_CXX_FLAGS_DEBUG= -DSTRIKE_BENCH=OFF >/dev/null
 cmake --build build/clang -j "$JOBS"
 ctest --test-dir build/clang --output-on-failure -j "$JOBS" --timeout 600 -E "GameEndToEnd|e2e_"
 phase "clang build and unit tests"
@@ -59,7 +60,8 @@ phase "clang build and unit tests"
 # The libraries also compile against libc++, so only library features both standard libraries have
 # are used.
 cmake -S . -B build/libcxx -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DSTRIKE_TESTS=OFF -DSTRIKE_BENCH=OFF >/dev/null
+      -DCMAKE_C_FLAGS_DEBUG= -DCMAKE_CXX_FLAGS_DEBUG= -DCMAKE_CXX_FLAGS=-stdlib=libc++ -DSTRIKE_TESTS=OFF \
+      -DSTRIKE_BENCH=OFF >/dev/null
 cmake --build build/libcxx -j "$JOBS" --target strike_libraries
 phase "libc++ compile"
 
