@@ -62,8 +62,9 @@ run_tests "$LOGS/baseline-fast.log" -E "$SLOW" || { echo "fast tests fail withou
 for patch in "${PATCHES[@]}"; do
   name=$(basename "$patch" .patch)
   file=$(sed -n 's|^+++ b/||p' "$patch" | head -1)
+  # game/ and engine/ count by their subfolder; a file directly in one, and every other folder, by the top.
   case "$file" in
-    game/*|engine/*) folder=$(echo "$file" | cut -d/ -f1-2) ;;
+    game/*/*|engine/*/*) folder=$(echo "$file" | cut -d/ -f1-2) ;;
     *) folder=$(echo "$file" | cut -d/ -f1) ;;
   esac
   if ! patch -p1 --dry-run --fuzz=0 --no-backup-if-mismatch --forward --silent -d "$SRC" <"$patch" >/dev/null 2>&1; then

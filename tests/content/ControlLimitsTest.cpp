@@ -120,27 +120,10 @@ TEST_P(SteerRange, StopsSixtyDegreesFromTheInitialHeading) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SteerRange,
-                         ::testing::Values(Limit{"PhoneRight", PHONE, 0.99f, 60.0f}, Limit{"TallLeft", TALL, -0.99f, -60.0f},
+                         ::testing::Values(Limit{"PhoneRight", PHONE, 0.99f, 60.0f}, Limit{"PhoneLeft", PHONE, -0.95f, -60.0f},
+                                           Limit{"TallLeft", TALL, -0.99f, -60.0f},
                                            Limit{"TabletRight", TABLET, 0.99f, 60.0f}, Limit{"LandscapeLeft", LANDSCAPE, -0.99f, -60.0f}),
                          Name);
-
-// Held at either edge long enough, Steer stops where Drag does: 60 degrees from the start.
-TEST(SteerTurnLimit, HoldingAtAnEdgeStopsAtSixtyDegrees) {
-    struct Hold {
-        Vector2 screen;
-        float share;
-    } holds[] = {{PHONE, 0.95f}, {PHONE, -0.95f}, {TABLET, 0.95f}, {LANDSCAPE, -0.95f}};
-    for (const Hold& h : holds) {
-        ShippedGame game({.stage = 0, .inputMode = 0, .screen = h.screen});
-        ASSERT_TRUE(game.StartPlay()) << game.error();
-        Player* kicker = game.players()->activePlayer();
-        const Vector3 right = ScreenRight();
-        game.Press(game.center() + Vector2{h.share * h.screen.x * 0.5f, 0});
-        game.Step(120);  // well past the time the limit takes at the edge rate
-        EXPECT_NEAR(TurnFrom(kicker->initialForward(), kicker->transform()->forward(), right), h.share > 0 ? 60.0f : -60.0f, 0.2f)
-            << h.screen.x << " x " << h.screen.y << ", finger at " << h.share;
-    }
-}
 
 // ---- Point: the view turns once the finger is past half the half width ----
 

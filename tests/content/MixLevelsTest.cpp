@@ -1,7 +1,8 @@
 // The mix of the shipped sounds as the player hears it: each sound played alone through the
 // mixer into SDL's disk audio driver, and the loudest 50 ms of the recording measured. The table
 // is the one the README lists; the goal cheer must stay the loudest moment. The music's duck is
-// measured the same way: a duck takes the running loop down and it comes back after.
+// measured the same way: a duck takes the running loop down and it comes back after. With the sound
+// switched off the recording stays silent, loops and music started then included.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -183,6 +184,17 @@ TEST(MixLevels, TheEffectsLevelScalesEverySound) {
     mixer.audio().Play("kick");
     mixer.WaitQuiet();
     EXPECT_NEAR(LoudestDb(mixer.Finish()), -13.0 - 6.0, TOLERANCE_DB);
+}
+
+TEST(MixLevels, SwitchedOffNothingSoundsNotEvenALoopStartedThen) {
+    DiskMixer mixer("muted");
+    if (!mixer.ok()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+    mixer.audio().SetMuted(true);
+    mixer.audio().PlayMusic("music_play");
+    mixer.audio().PlayLoop("crowd");
+    mixer.audio().Play("kick");
+    mixer.WaitFrames(RATE / 2);
+    EXPECT_EQ(LoudestDb(mixer.Finish()), -120.0) << "a sound was heard with the sound switched off";
 }
 
 /// Length of a music loop in device frames (the file's samples at the device rate).

@@ -7,6 +7,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "game/PlayGate.h"
 #include "game/ball/Ball.h"
 #include "game/ball/LossCause.h"
 #include "game/characters/PlayerManager.h"
@@ -43,6 +44,14 @@ void ExpectClockRuns(ShippedGame& game) {
     EXPECT_NEAR(game.engine().clock().gameTime() - before, 0.5, 0.02) << "30 frames of 1/60 s";
 }
 
+/// Starts stage 0 and taps the pause button.
+void PauseInPlay(ShippedGame& game) {
+    ASSERT_TRUE(game.ok()) << game.error();
+    ASSERT_TRUE(game.StartPlay()) << game.error();
+    TapButton(game, PlayShell::instance()->pauseButton());
+    ASSERT_TRUE(PlayShell::instance()->isPaused());
+}
+
 TEST(PauseMenu, IsOfferedInPlayAndNotOnceTheAttemptIsWon) {
     ShippedGame game({.stage = 0});
     ASSERT_TRUE(game.ok()) << game.error();
@@ -73,6 +82,27 @@ TEST(PauseMenu, IsNotOfferedOnceTheAttemptIsLost) {
     ExpectPauseOffered(game, false, "the loss screen");
 }
 
+// A press on a menu button that slides off before the release chooses nothing, and the open menu
+// still keeps presses off the pitch: lifting the held button's hold lifts only that.
+TEST(PauseMenu, APressSlidOffAChoiceLeavesTheMenuHoldingThePitch) {
+    ShippedGame game({.stage = 0});
+    ASSERT_NO_FATAL_FAILURE(PauseInPlay(game));
+    PlayShell* shell = PlayShell::instance();
+    const engine::Vector2 on = ButtonCentre(game, shell->retryButton());
+    game.Press(on);
+    game.Step();
+    EXPECT_TRUE(PlayGate::IsSuspended());
+    const engine::Vector2 off{on.x, game.screen().y * 0.9f};
+    game.MoveTo(off);
+    game.Step();
+    game.Release(off);
+    game.Step(2);
+    EXPECT_TRUE(shell->isPaused()) << "the slid-off press chose Retry";
+    EXPECT_TRUE(PlayGate::IsSuspended()) << "presses reach the pitch behind the open menu";
+    TapButton(game, shell->resumeButton());
+    EXPECT_FALSE(PlayGate::IsSuspended()) << "the pitch stayed closed after Resume";
+}
+
 enum class Choice { Resume, Retry, Stages };
 struct ChoiceCase {
     const char* name;
@@ -84,11 +114,8 @@ class PauseChoice : public ::testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(PauseChoice, LeavesTheClockRunningWhereItLeads) {
     ShippedGame game({.stage = 0});
-    ASSERT_TRUE(game.ok()) << game.error();
-    ASSERT_TRUE(game.StartPlay()) << game.error();
+    ASSERT_NO_FATAL_FAILURE(PauseInPlay(game));
     PlayShell* shell = PlayShell::instance();
-    TapButton(game, shell->pauseButton());
-    ASSERT_TRUE(shell->isPaused());
     EXPECT_EQ(game.engine().clock().timeScale(), 0.0f);
     EXPECT_TRUE(Shown(shell->resumeButton()) && Shown(shell->retryButton()) && Shown(shell->stagesButton()));
 

@@ -57,6 +57,8 @@ TEST(SceneCheck, FindsAFaultInEveryContentKindTheGameLoads) {
          "TextQMV07_English.txt: the key \"Twice\" occurs twice"},
         {"text key in one language only", [](const fs::path& c) { Append(c / "resources/Text/TextQMV07_Japanese.txt", "\nOnlyHere,x\n"); },
          "TextQMV07_English.txt: has no entry \"OnlyHere\""},
+        {"text key in the other language only", [](const fs::path& c) { Append(c / "resources/Text/TextQMV07_English.txt", "\nOnlyThere,x\n"); },
+         "TextQMV07_Japanese.txt: has no entry \"OnlyThere\""},
         {"shader the program uses", [](const fs::path& c) { fs::remove(c / "shaders/Particles/Alpha.frag"); }, "shaders/Particles/Alpha"},
         {"material's shader", [](const fs::path& c) { fs::remove(c / "shaders/Custom/DashLine.vert"); }, "materials/AimLine.json"},
         {"texture a scene names", [](const fs::path& c) { fs::remove(c / "textures/hand.png"); }, "textures/hand.png"},
