@@ -38,10 +38,18 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 # The end-to-end and whole-stage runs: the fast tests are everything else.
 SLOW='e2e_|GameEndToEnd|StageSol|ContentFuzz'
 
-# The copy: the files git knows of (committed or not), as they are in the working tree.
-rm -rf "$SRC" "$LOGS"
-mkdir -p "$SRC" "$LOGS"
-git ls-files -z --cached --others --exclude-standard | grep -zv '^build/' | tar --null -T - -cf - | tar -xf - -C "$SRC"
+# The copy: the files git knows of (committed or not), as they are in the working tree. Only files
+# whose content changed since the last run are written (with the time of now), so the build redoes
+# what changed and nothing else: a file put back with an older time (an edit undone, a run cut
+# short while a patch was in) is rebuilt too.
+rm -rf "$LOGS" "$WORK/new"
+mkdir -p "$SRC" "$LOGS" "$WORK/new"
+git ls-files -z --cached --others --exclude-standard | grep -zv '^build/' | tar --null -T - -cf - | tar -xf - -C "$WORK/new"
+(cd "$WORK/new" && find . -type f -print0) | while IFS= read -r -d '' f; do
+  cmp -s "$WORK/new/$f" "$SRC/$f" || { mkdir -p "$(dirname "$SRC/$f")"; cp "$WORK/new/$f" "$SRC/$f"; }
+done
+(cd "$SRC" && find . -type f -print0) | while IFS= read -r -d '' f; do [ -e "$WORK/new/$f" ] || rm -f "$SRC/$f"; done
+rm -rf "$WORK/new"
 
 cmake -S "$SRC" -B "$OUT" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIKE_TESTS=ON -DSTRIKE_BENCH=OFF -DGAME_DEBUG=ON >"$LOGS/configure.log" 2>&1 ||
   { echo "configure failed: $LOGS/configure.log"; exit 1; }
