@@ -1,5 +1,6 @@
-// The game's progress on a save file that another process (a second window, another tab) writes
-// too: a stage cleared in both keeps the better clear whichever process saves last.
+// The game's progress on disk: a clear is in the save file the moment it is recorded (a process
+// killed on the clear screen keeps it), and on a file that another process (a second window,
+// another tab) writes too, a stage cleared in both keeps the better clear whichever saves last.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,18 @@ namespace {
 
 constexpr int STAGES = 5;
 const std::string STAGE_0_STARS = std::string(GameProgress::KEY_STARS_PREFIX) + "0";
+
+class ProgressOnDisk : public SaveStoreTest {};
+
+TEST_F(ProgressOnDisk, AClearIsInTheFileTheMomentItIsRecorded) {
+    WriteFile(VERSION_ONLY);
+    CreateStore();
+    GameProgress::RecordClear(0, 2, STAGES);
+    const SaveEntries file = FileEntries();
+    ASSERT_TRUE(file.count(STAGE_0_STARS)) << "the clear is not on disk";
+    EXPECT_EQ(file.at(STAGE_0_STARS), "2");
+    EXPECT_EQ(file.at(GameProgress::KEY_UNLOCKED), "2");
+}
 
 struct Clears {
     const char* name;
