@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +67,9 @@ std::string App::Usage() {
            "  --mute                 no sound (headless runs are always silent)\n"
            "  --safe-area L,T,R,B    screen edges (pixels) the UI keeps clear of, as a notch or bars would\n"
            "  --pixels-per-point K   screen pixels per point, as a phone's display density (default 1)\n"
+           "  --scene-ratio auto|full|R  the 3D scene's pixels per point (the UI keeps the screen's):\n"
+           "                         auto starts at 2 at most and steps to hold 60 frames a second, full\n"
+           "                         is the screen's own (the default)\n"
            "  --mark-first-frame     print \"first frame shown\" on standard output once it is shown, and\n"
            "                         \"first stage frame shown\" once a frame of a set-up stage is shown\n"
            "Exit codes: 0 success, 1 start-up failed (no window or GL context, content, first scene or\n"
@@ -170,6 +174,17 @@ bool App::ParseArgs(int argc, char** argv, AppOptions& out, std::string& error) 
                 return false;
             }
             out.pixelsPerPoint = k;
+        } else if (a == "--scene-ratio") {
+            if (!value(i, "--scene-ratio", v)) return false;
+            char* end = nullptr;
+            const float r = v == "auto" || v == "full" ? 0.0f : std::strtof(v.c_str(), &end);
+            if (v == "auto") out.sceneRatio = AppOptions::SCENE_RATIO_AUTO;
+            else if (v == "full") out.sceneRatio = AppOptions::SCENE_RATIO_FULL;
+            else if (!v.empty() && end && !*end && r >= 0.25f && r <= 8.0f) out.sceneRatio = r;
+            else {
+                error = "--scene-ratio: expected auto, full or a number from 0.25 to 8, found \"" + v + "\"";
+                return false;
+            }
         } else if (a == "--screenshot") {
             if (!value(i, "--screenshot", v)) return false;
             size_t colon = v.find(':');
@@ -440,6 +455,7 @@ void App::SetHidden(bool hidden) {
 #if defined(__EMSCRIPTEN__)
     if (!hidden) m_lastFrameSeconds = 0;  // the hidden time is no frame interval
 #endif
+    if (!hidden) m_sceneRatio.Restart();
 }
 
 void App::ReportReadiness() {
@@ -456,6 +472,25 @@ void App::ReportReadiness() {
     m_turnReady = turnReady;
 }
 
+void App::UpdateSceneRatio(float interval) {
+    engine::Renderer* renderer = m_host->renderer();
+    if (!renderer || m_options.sceneRatio == AppOptions::SCENE_RATIO_FULL) return;
+    const float screen = m_host->device().state().pixelsPerPoint;
+    if (!(screen > 0)) return;
+    float ratio = m_options.sceneRatio;
+    if (ratio == AppOptions::SCENE_RATIO_AUTO) {
+        if (!m_host->window()) return;  // fixed steps: no frame time to hold
+        m_sceneRatio.SetScreenRatio(screen);
+        if (m_frame > 1) m_sceneRatio.Update(interval);  // the first frame's interval is nominal
+        ratio = m_sceneRatio.ratio();
+    }
+    ratio = std::min(ratio, screen);
+    renderer->SetSceneScale(ratio / screen);
+    if (ratio != m_reportedSceneRatio && engine::EventLog::enabled())
+        engine::EventLog::Emit("scene_ratio", {{"ratio", ratio}, {"screen", screen}});
+    m_reportedSceneRatio = ratio;
+}
+
 double App::GameTime() const { return m_host ? m_host->engine().clock().gameTime() : 0.0; }
 
 bool App::Step() {
@@ -465,7 +500,9 @@ bool App::Step() {
     engine::Device& device = m_host->device();
     m_script.Apply(frame, device, m_host->headless());
     if (m_options.autoplay) m_autoplayer.Update(device);
-    m_host->engine().Frame(NextFrameInterval());
+    const float interval = NextFrameInterval();
+    UpdateSceneRatio(interval);
+    m_host->engine().Frame(interval);
     ReportReadiness();
     if (!m_options.recordScript.empty()) RecordPointer(frame, device.state());
     TakeScreenshots(frame);

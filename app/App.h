@@ -18,6 +18,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/TextFile.h"
 #include "engine/platform/Device.h"
+#include "engine/render/SceneRatioGovernor.h"
 #include "runtime/AutoPlayer.h"
 #include "runtime/InputScript.h"
 
@@ -51,6 +52,10 @@ struct AppOptions {
     bool markFirstFrame = false; ///< print a line on standard output once the first frame is shown
     engine::Device::Insets safeArea;  ///< screen edges the UI keeps clear of, pixels
     float pixelsPerPoint = 0;         ///< screen pixels per point; 0: the window's own
+    /// The 3D scene's pixels per point: SCENE_RATIO_FULL (the default) draws it at the screen's
+    /// own, SCENE_RATIO_AUTO picks it to hold the frame budget, a number fixes it.
+    static constexpr float SCENE_RATIO_AUTO = -1, SCENE_RATIO_FULL = 0;
+    float sceneRatio = SCENE_RATIO_FULL;
 };
 
 class App {
@@ -121,6 +126,9 @@ private:
     /// Makes the mixer the game's sound output once its sounds are in.
     void InstallSoundWhenLoaded();
     float NextFrameInterval();
+    /// Sets the renderer's scene scale for the frame about to run from --scene-ratio (auto: from
+    /// the governor, told the last frame's interval); reports each change ("scene_ratio").
+    void UpdateSceneRatio(float interval);
     bool TakeScreenshots(int frame);
     /// Emits "screen_ready" and "turn_ready" when the screen and the game become ready for input.
     void ReportReadiness();
@@ -148,6 +156,8 @@ private:
 #if defined(__EMSCRIPTEN__)
     double m_lastFrameSeconds = 0;  ///< when the previous frame began
 #endif
+    engine::SceneRatioGovernor m_sceneRatio;
+    float m_reportedSceneRatio = 0;  ///< the scene ratio last reported
     int m_screenshotFailures = 0;
     std::vector<nlohmann::json> m_recorded;
     engine::Vector2 m_lastRecorded{-1, -1};

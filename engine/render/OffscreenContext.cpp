@@ -93,39 +93,28 @@ OffscreenContext::OffscreenContext(int width, int height) : m_width(width), m_he
         m_error = "EGL could not make the context current";
         return;
     }
-    glGenFramebuffers(1, &m_fbo);
-    glGenRenderbuffers(1, &m_color);
-    glGenRenderbuffers(1, &m_depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!m_target.Create(width, height)) {
         m_error = "the offscreen framebuffer is incomplete";
         return;
     }
     m_ok = true;
     RenderContext::NewGeneration();
-    RenderContext::SetCurrent(m_fbo, width, height);
+    RenderContext::SetCurrent(m_target.framebuffer, width, height);
 }
 
 OffscreenContext::~OffscreenContext() {
     if (!m_display) return;
     EGLDisplay display = static_cast<EGLDisplay>(m_display);
+    const uint32_t framebuffer = m_target.framebuffer;
     if (m_context) {
         eglMakeCurrent(display, static_cast<EGLSurface>(m_surface), static_cast<EGLSurface>(m_surface),
                        static_cast<EGLContext>(m_context));
-        if (m_fbo) glDeleteFramebuffers(1, &m_fbo);
-        if (m_color) glDeleteRenderbuffers(1, &m_color);
-        if (m_depth) glDeleteRenderbuffers(1, &m_depth);
+        m_target.Delete();
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(display, static_cast<EGLContext>(m_context));
     }
     if (m_surface) eglDestroySurface(display, static_cast<EGLSurface>(m_surface));
-    if (RenderContext::Available() && RenderContext::DefaultFramebuffer() == m_fbo) RenderContext::Clear();
+    if (RenderContext::Available() && RenderContext::DefaultFramebuffer() == framebuffer) RenderContext::Clear();
     // GPU objects of this context are gone; the next context must not reuse their ids.
     RenderContext::NewGeneration();
 }
@@ -134,7 +123,7 @@ void OffscreenContext::MakeCurrent() {
     if (!m_ok) return;
     eglMakeCurrent(static_cast<EGLDisplay>(m_display), static_cast<EGLSurface>(m_surface),
                    static_cast<EGLSurface>(m_surface), static_cast<EGLContext>(m_context));
-    RenderContext::SetCurrent(m_fbo, m_width, m_height);
+    RenderContext::SetCurrent(m_target.framebuffer, m_width, m_height);
     RenderContext::BindDefaultFramebuffer();
 }
 
@@ -145,7 +134,7 @@ std::vector<uint8_t> OffscreenContext::ReadPixels() const {
     if (!m_ok) return out;
     const size_t row = static_cast<size_t>(m_width) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(m_height));
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_target.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     out.resize(bottomUp.size());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/FramebufferStorage.h"
 
 namespace engine {
 
@@ -47,14 +48,12 @@ private:
     std::string m_error;
     int m_width = 0;
     int m_height = 0;
-    uint32_t m_fbo = 0;
+    FramebufferStorage m_target;  ///< none in the browser
 #if !defined(__EMSCRIPTEN__)
-    // The EGL context and the framebuffer's attachments (the browser build has none of them).
+    // The EGL context (the browser build has none).
     void* m_display = nullptr;
     void* m_context = nullptr;
     void* m_surface = nullptr;
-    uint32_t m_color = 0;
-    uint32_t m_depth = 0;
 #endif
 };
 

@@ -18,6 +18,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/platform/RenderContext.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SceneTarget.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/StaticBatcher.h"
 
@@ -49,6 +50,7 @@ struct Renderer::Impl {
     GpuMeshCache meshes;
     StaticBatcher batcher;
     DynamicGeometry dynamic;
+    SceneTarget target;
     std::vector<Camera*> cameras;
     std::vector<DrawItem> opaque, transparent, lines, particles;
     std::vector<GpuVertex> verts;
@@ -80,12 +82,18 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::Current() { return g_current; }
 
+void Renderer::SetSceneScale(float scale) { m_impl->target.SetScale(scale); }
+
+float Renderer::sceneScale() const { return m_impl->target.scale(); }
+
 void Renderer::Render() {
     m_stats = {};
     if (!RenderContext::Available()) return;
     (void)m_device;
     GlState::Forget();  // whatever drew since the last frame set the GL directly
-    RenderContext::BindDefaultFramebuffer();
+    m_impl->target.Bind();
+    m_stats.sceneWidth = m_impl->target.width();
+    m_stats.sceneHeight = m_impl->target.height();
     Camera::ActiveCameras(m_impl->cameras);
     m_impl->batcher.Update(RendererComponent::All(), m_staticBatching);
     m_stats.batchedRenderers = m_impl->batcher.coveredCount();
@@ -98,6 +106,7 @@ void Renderer::Render() {
         m_impl->DrawCamera(*cam, m_stats);
         ++m_stats.cameras;
     }
+    m_impl->target.Present();
     m_impl->meshes.Collect();
     GlState::BindVertexArray(0);
 #ifndef NDEBUG
@@ -113,7 +122,7 @@ void Renderer::Render() {
 }
 
 void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
-    RenderContext::BindDefaultFramebuffer();
+    target.Bind();
     if (cam.m_clearFlags != CameraClear::Nothing) {
         GlState::SetDepthWrite(true);
         GLbitfield bits = GL_DEPTH_BUFFER_BIT;
@@ -232,7 +241,7 @@ void Renderer::Impl::DrawCamera(Camera& cam, Stats& stats) {
     }
     for (const DrawItem& item : lines) DrawDynamic(item, fu, stats);
     for (const DrawItem& item : particles) DrawDynamic(item, fu, stats);
-    RenderContext::BindDefaultFramebuffer();
+    target.Bind();
     cam.RunPostRenderHooks();
     GlState::Forget();  // the hooks may have set the GL directly
 }

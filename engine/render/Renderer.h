@@ -1,5 +1,6 @@
 // Renderer: the subsystem that draws every active, enabled Camera in order of m_depth into the
-// current GL target: clear, opaque renderers (front to back by material), transparent mesh and
+// scene's target (the current GL target, or a smaller copy of it stretched over it afterwards:
+// see SceneTarget): clear, opaque renderers (front to back by material), transparent mesh and
 // sprite renderers back to front, line renderers, particle systems, then the camera's post-render
 // hooks. Overlay drawers (UI canvases, the immediate GUI) are subsystems added after it.
 //
@@ -38,6 +39,7 @@ public:
         int drawCalls = 0;
         int64_t triangles = 0;
         int batchedRenderers = 0;  ///< mesh renderers drawn through static batches
+        int sceneWidth = 0, sceneHeight = 0;  ///< pixels the cameras drew (see SetSceneScale)
     };
     /// Counts of the last Render().
     const Stats& stats() const { return m_stats; }
@@ -46,6 +48,11 @@ public:
     /// StaticBatcher). Off draws every mesh on its own, as a reference for comparisons.
     void SetStaticBatching(bool on) { m_staticBatching = on; }
     bool staticBatching() const { return m_staticBatching; }
+
+    /// The share of the screen's width and height the cameras draw at (0.25..1, 1 by default):
+    /// the scene is then stretched over the screen, and overlays drawn after it stay sharp.
+    void SetSceneScale(float scale);
+    float sceneScale() const;
 
     struct Impl;
 
