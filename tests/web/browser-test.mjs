@@ -376,6 +376,57 @@ test('the sound starts after a tap where only touchend may start it', async ({ b
   if (!(t1.time > t0.time)) throw new Error('the sound clock did not advance after the tap');
 });
 
+// Full screen and portrait: the first tap of a finger asks for both, once; a browser that refuses
+// either leaves the game playing with no error on the page.
+test('the first tap asks for full screen and portrait, and a refusal is quiet', async ({ browser, base }) => {
+  const wrong = [];
+  for (const refuse of [false, true]) {
+    const shim = (no) => {
+      window.strikeAsked = [];
+      const answer = (what) => { window.strikeAsked.push(what); return no ? Promise.reject(new DOMException('refused', 'NotAllowedError')) : Promise.resolve(); };
+      Element.prototype.requestFullscreen = function (options) { return answer('fullscreen ' + ((options || {}).navigationUI || '')); };
+      if (screen.orientation) screen.orientation.lock = (o) => answer('lock ' + o);
+    };
+    const page = await openGame(browser, base, 'events&stage=0&input-mode=1', PHONE, `(${shim})(${refuse})`);
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await waitForTurn(page);
+    for (let tap = 0; tap < 2; ++tap) {
+      await touchDrag(page, [20, 20], [20, 20], 0);
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
+    }
+    const asked = await page.evaluate(() => window.strikeAsked);
+    const t0 = await clocksAfter(page, 0), t1 = await clocksAfter(page, 500);
+    await page.close();
+    const label = refuse ? 'refused' : 'allowed';
+    console.log(`  ${label}: asked ${asked.join(', ') || 'nothing'}; game time ${(t1.game - t0.game).toFixed(2)} s in 0.5 s`);
+    const want = refuse ? ['fullscreen hide'] : ['fullscreen hide', 'lock portrait'];
+    if (JSON.stringify(asked) !== JSON.stringify(want)) wrong.push(`${label}: two taps asked ${JSON.stringify(asked)}, not ${JSON.stringify(want)}`);
+    if (errors.length) wrong.push(`${label}: the page reported ${errors.join('; ')}`);
+    if (!(t1.game - t0.game > 0.2)) wrong.push(`${label}: the game stopped after the taps`);
+  }
+  if (wrong.length) throw new Error(wrong.join('; '));
+});
+
+// With the scene ratio picked to hold the frame budget, the scene's own resolution starts at a
+// pixel ratio of 2 at most on a phone of ratio 3, while the canvas (and with it the UI) keeps
+// every device pixel.
+test('the scene starts at pixel ratio 2 at most and the canvas keeps the device pixels', async ({ browser, base }) => {
+  const phone = LAYOUTS[0];
+  const page = await openGame(browser, base, 'events&stage=0&input-mode=1&scene-ratio=auto', phone);
+  await waitForTurn(page);
+  const got = await page.evaluate(() => ({
+    canvas: Module.canvas.width, css: Module.canvas.getBoundingClientRect().width,
+    ratios: window.strikeEvents.filter((e) => e.event === 'scene_ratio'),
+  }));
+  await page.close();
+  console.log(`  canvas ${got.canvas} px over ${got.css} CSS px; scene ratio ${got.ratios.map((e) => e.ratio).join(' -> ') || 'never reported'}`);
+  if (got.canvas !== Math.round(phone.width * phone.deviceScaleFactor)) throw new Error(`the canvas is ${got.canvas} px wide, not the device's ${phone.width * phone.deviceScaleFactor}`);
+  if (!got.ratios.length) throw new Error('the game never reported its scene ratio');
+  if (!(got.ratios[0].ratio <= 2)) throw new Error(`the scene started at pixel ratio ${got.ratios[0].ratio}, above 2`);
+  if (got.ratios[0].screen !== phone.deviceScaleFactor) throw new Error(`the game took the screen for ratio ${got.ratios[0].screen}, not ${phone.deviceScaleFactor}`);
+});
+
 /// Calls of navigator.vibrate while the autoplayer plays stage 1 to its goal, each with the
 /// number of the game's moments seen by then.
 async function vibrationsToGoal(context, base) {
