@@ -3,6 +3,7 @@
 // App::Step once each, after the saved data has been loaded; a hidden tab pauses the game.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/App.h"
 
@@ -22,6 +23,20 @@ namespace {
 
 // The browser's folder for saves; IndexedDB keeps it between visits.
 constexpr const char* BROWSER_DATA_DIR = "/persist/strikeline";
+
+// A data folder the browser can keep: a folder below /persist/, named without "." or ".." steps
+// (the page's own address chooses it: "/" or "/dev" would mount the saved data over the system's).
+bool IsBrowserDataFolder(const std::string& folder) {
+    const std::string root = "/persist/";
+    if (folder.rfind(root, 0) != 0) return false;
+    for (size_t start = root.size();;) {
+        const size_t end = folder.find('/', start);
+        const std::string step = folder.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (step.empty() || step == "." || step == "..") return false;
+        if (end == std::string::npos) return true;
+        start = end + 1;
+    }
+}
 
 std::unique_ptr<strike::App> g_app;
 
@@ -76,19 +91,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE void strike_set_touch_page(int on) {
 extern "C" EMSCRIPTEN_KEEPALIVE int strike_glyph_faults() { return engine::Font::GlyphFaults(); }
 #endif
 
+/// Ends the run before it starts with `code`; the page hears the code too (and shows what was printed).
+int EndAtOnce(int code) {
+#if defined(__EMSCRIPTEN__)
+    std::fflush(stdout);
+    std::fflush(stderr);
+    strike_report_exit(code);
+#endif
+    return code;
+}
+
 int main(int argc, char** argv) {
     strike::AppOptions options;
     std::string error;
     if (!strike::App::ParseArgs(argc, argv, options, error)) {
         std::fprintf(stderr, "strikeline: %s\n\n%s", error.c_str(), strike::App::Usage().c_str());
-        return strike::App::EXIT_USAGE;
+        return EndAtOnce(strike::App::EXIT_USAGE);
     }
     if (options.help) {
         std::printf("%s", strike::App::Usage().c_str());
-        return strike::App::EXIT_OK;
+        return EndAtOnce(strike::App::EXIT_OK);
     }
 #if defined(__EMSCRIPTEN__)
     if (options.dataDir.empty()) options.dataDir = BROWSER_DATA_DIR;
+    if (!IsBrowserDataFolder(options.dataDir)) {
+        std::fprintf(stderr, "strikeline: --data-dir: the browser keeps saved data in a folder below /persist/, found \"%s\"\n",
+                     options.dataDir.c_str());
+        return EndAtOnce(strike::App::EXIT_USAGE);
+    }
     g_app = std::make_unique<strike::App>(options);
     engine::PersistentStorage::Mount(options.dataDir, StartWhenStorageIsReady, nullptr);
     return 0;

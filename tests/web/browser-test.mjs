@@ -12,6 +12,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import { faultCases } from './fault-cases.mjs';
 
 const webDir = path.resolve(process.argv[2] || 'build/web');
 const shotDir = process.env.STRIKE_WEB_SHOTS || path.join(webDir, '..', 'web-shots');
@@ -678,6 +679,9 @@ test('the app installs (manifest, icons, service worker) and plays offline', asy
     if (!stopped) await own.stop();
   }
 });
+
+// Bad addresses and damaged saved data (tests/web/fault-cases.mjs).
+faultCases(test, { openGame, waitForEvent, expect });
 
 const server = await serve(webDir);
 const base = server.base;
