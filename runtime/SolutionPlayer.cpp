@@ -103,7 +103,10 @@ bool SolutionPlayer::Update(engine::Device& device) {
     const int at = m_frame - m_setUpAt;
     if (m_next < m_events.size() && m_events[m_next].frame <= at) {
         const Event& e = m_events[m_next++];
-        const engine::Vector2 p{e.position.x, device.state().screenSize.y - e.position.y};
+        // Positions scaled from the solver's screen: the aim reads drags as shares of the screen,
+        // so the same shares replay the same kicks on a screen of any size.
+        const engine::Vector2 screen = device.state().screenSize;
+        const engine::Vector2 p{e.position.x * screen.x / SOLVER_SCREEN.x, screen.y - e.position.y * screen.y / SOLVER_SCREEN.y};
         using Action = engine::Device::PointerAction;
         device.InjectPointer(e.action == 0 ? Action::Down : e.action == 1 ? Action::Move : Action::Up, p);
     }

@@ -1,7 +1,8 @@
 // SolutionPlayer: plays a stage's stored solution (content "solutions/Stage_NN.json", the input
 // script the stage solver wrote) as the autoplayer's first choice. Each time a stage is set up it
 // loads that stage's script and replays its pointer events at the same frames after the set-up as
-// in the solver's run; after two lost attempts in a row on a stage it stands aside for that stage.
+// in the solver's run, scaled from the solver's screen to the device's; after two lost attempts in
+// a row on a stage it stands aside for that stage.
 // An attempt it did not see from its set-up on is left to the caller.
 #pragma once
 
@@ -18,6 +19,9 @@ namespace strike {
 
 class SolutionPlayer {
 public:
+    /// The screen the stage solver plays on (the program's default), pixels.
+    static constexpr engine::Vector2 SOLVER_SCREEN{720, 1280};
+
     /// Called once per frame before the frame runs. True when it drives the pointer this frame
     /// (a solution is being played), false when the caller should play instead.
     bool Update(engine::Device& device);

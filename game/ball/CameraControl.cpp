@@ -44,6 +44,13 @@ constexpr float SCORER_AIM_HEIGHT = 1.9f;
 void CameraControl::OnCreate() {
     sm_instance = this;
     m_sceneryMask = engine::LayerMask::GetMask({"Wall", "Stand"});
+    if (const engine::Camera* lens = m_camera ? m_camera->sceneObject()->GetComponent<engine::Camera>() : nullptr)
+        m_baseFieldOfView = lens->m_fieldOfView;
+}
+
+void CameraControl::SetFieldOfView(float degrees) {
+    if (degrees <= 0.0f) return;
+    if (engine::Camera* lens = m_camera ? m_camera->sceneObject()->GetComponent<engine::Camera>() : nullptr) lens->m_fieldOfView = degrees;
 }
 
 void CameraControl::OnAfterUpdate() {
@@ -271,8 +278,9 @@ engine::FrameTask CameraControl::Co_ChangeCamera(int index) {
     AttackingSide* pm = AttackingSide::Current();
     Vector3 endPos;
     Quaternion endRot = Quaternion::Identity();
+    float endFov = 0.0f;
     engine::Ref<BallHolder> player = pm ? pm->GetPlayer(index) : nullptr;
-    if (!pm || !player || !pm->CalcCameraInfo(index, endPos, endRot)) {
+    if (!pm || !player || !pm->CalcCameraView(index, endPos, endRot, endFov)) {
         m_isChangingCamera = false;
         co_return;
     }
@@ -280,6 +288,8 @@ engine::FrameTask CameraControl::Co_ChangeCamera(int index) {
     const Vector3 startPos = rig->position();
     const Quaternion startRot = rig->rotation();
     const float startOffset = m_offsetH;
+    const engine::Camera* lens = m_camera ? m_camera->sceneObject()->GetComponent<engine::Camera>() : nullptr;
+    const float startFov = lens ? lens->m_fieldOfView : 0.0f;
     const float endOffset = MatchState::IsFixedCameraMode() ? GetFixedOffsetH() : 0.0f;
     const Vector3 startForward = player->transform()->forward();
     const Vector3 endForward = pm->InitialForwardOf(index);
@@ -294,6 +304,7 @@ engine::FrameTask CameraControl::Co_ChangeCamera(int index) {
         rig->SetPositionAndRotation(Vector3::LerpUnclamped(startPos, endPos, r), BlendRotation(startRot, endRot, r));
         m_offsetH = startOffset + (endOffset - startOffset) * r;
         UpdateOffsetH();
+        if (endFov > 0.0f) SetFieldOfView(startFov + (endFov - startFov) * r);
         player->transform()->SetForward(Vector3::LerpUnclamped(startForward, endForward, r).Normalized());
         elapsed += engine::Time::FrameTime();
         co_await engine::NextFrame{};
@@ -303,6 +314,7 @@ engine::FrameTask CameraControl::Co_ChangeCamera(int index) {
     m_centerRot = endRot;
     m_offsetH = endOffset;
     UpdateOffsetH();
+    SetFieldOfView(endFov);
     if (player) {
         player->transform()->SetForward(endForward);
         if (MatchState::IsFixedCameraMode()) rig->SetParent(player->transform(), true);

@@ -3,7 +3,8 @@
 // at local position (m_offsetH, 0, 0).
 //
 // Motions, one at a time (each start stops the previous one): the camera change glides the rig
-// to the pose behind the next attacker; RotateY and MoveX turn and slide it while the player aims;
+// to the pose behind the next attacker (turned and widened to frame the play, AttackingSide's
+// CalcCameraView); RotateY and MoveX turn and slide it while the player aims;
 // the follow camera moves in step with a passed ball (after the frame's tasks, so it never trails
 // the ball by a frame); the look-at camera creeps after a shot; after a goal the celebration camera
 // leaves it a moment on the goal, then glides round in front of the scorer and keeps him in view; at
@@ -44,6 +45,10 @@ public:
     static CameraControl* instance() { return sm_instance.get(); }
     /// True while a camera change runs; aiming input is ignored meanwhile.
     bool isChangingCamera() const { return m_isChangingCamera; }
+    /// The camera proper's field of view as the scene set it, degrees (0 without a camera).
+    float baseFieldOfView() const { return m_baseFieldOfView; }
+    /// Sets the camera proper's vertical field of view, degrees; 0 or less leaves it.
+    void SetFieldOfView(float degrees);
     /// Sideways offset of the camera proper in the rig, rig units along its x axis.
     float offsetH() const { return m_offsetH; }
     engine::Vector3 centerPos() const { return m_centerPos; }
@@ -118,6 +123,7 @@ private:
     engine::LayerMask m_sceneryMask;  ///< "Wall", "Stand", looked up at creation
     engine::Vector3 m_clearPos;       ///< where the camera proper was put last frame (world)
     bool m_hasClearPos = false;
+    float m_baseFieldOfView = 0.0f;
 
     static engine::Ref<CameraControl> sm_instance;
 };

@@ -81,6 +81,9 @@ public:
     virtual engine::Vector3 GetGravity() const = 0;
     /// Camera pose behind attacker index; false when there is no such attacker.
     virtual bool CalcCameraInfo(int index, engine::Vector3& outPos, engine::Quaternion& outRot) const = 0;
+    /// The same pose, turned to frame the play from there, and the vertical field of view that
+    /// shows it (degrees; 0 when there is no camera to frame for).
+    virtual bool CalcCameraView(int index, engine::Vector3& outPos, engine::Quaternion& outRot, float& outFieldOfView) const = 0;
 
     /// Gravity of a pass (a shot flies straight), units per second squared.
     static engine::Vector3 GetDefaultGravity() { return {0, -2, 0}; }

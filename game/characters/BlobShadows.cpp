@@ -4,11 +4,11 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/EnemyManager.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
+#include "game/characters/QuadMesh.h"
 
 using engine::Vector3;
 
@@ -28,27 +28,7 @@ void BlobShadows::Reflect(engine::TypeBuilder<BlobShadows>& t) {
 
 void BlobShadows::OnCreate() {
     // Four corners a blob, in world space (the object stays at the origin, unrotated).
-    m_mesh = std::make_shared<engine::Mesh>();
-    m_mesh->name = "BlobShadows";
-    m_mesh->vertices.assign(MAX_BLOBS * 4, Vector3{});
-    m_mesh->normals.assign(MAX_BLOBS * 4, Vector3{0, 1, 0});
-    m_mesh->colors.assign(MAX_BLOBS * 4, engine::Color{1, 1, 1, 0});
-    m_mesh->uv.resize(MAX_BLOBS * 4);
-    m_mesh->triangles.resize(MAX_BLOBS * 6);
-    for (int b = 0; b < MAX_BLOBS; ++b) {
-        const auto v = static_cast<uint32_t>(b * 4);
-        m_mesh->uv[v + 0] = {0, 0};
-        m_mesh->uv[v + 1] = {1, 0};
-        m_mesh->uv[v + 2] = {1, 1};
-        m_mesh->uv[v + 3] = {0, 1};
-        // Clockwise seen from above.
-        const uint32_t tri[6] = {v, v + 3, v + 2, v, v + 2, v + 1};
-        std::copy(tri, tri + 6, m_mesh->triangles.begin() + b * 6);
-    }
-    m_mesh->MarkChanged();
-    auto* filter = sceneObject()->GetComponent<engine::MeshFilter>();
-    if (!filter) filter = sceneObject()->AddComponent<engine::MeshFilter>();
-    filter->m_mesh = m_mesh;
+    m_mesh = QuadMesh::Create(sceneObject(), "BlobShadows", MAX_BLOBS);
 }
 
 void BlobShadows::Place(int i, const engine::Transform* caster, Vector3 at, float radius, float alpha) {
@@ -82,14 +62,8 @@ void BlobShadows::OnAfterUpdate() {
         Place(n++, ball, at, m_ballRadius * (1.0f - 0.45f * rise), m_ballAlpha * (1.0f - 0.7f * rise));
     }
     // The rest collapse onto the origin, fully clear.
-    for (int i = n; i < m_count; ++i) {
-        m_blobs[i] = {};
-        const auto v = static_cast<size_t>(i * 4);
-        for (size_t k = 0; k < 4; ++k) {
-            m_mesh->vertices[v + k] = {};
-            m_mesh->colors[v + k] = {1, 1, 1, 0};
-        }
-    }
+    for (int i = n; i < m_count; ++i) m_blobs[i] = {};
+    QuadMesh::Collapse(*m_mesh, n, m_count);
     m_count = n;
     m_mesh->MarkChanged();
 }

@@ -17,6 +17,7 @@
 #include "game/characters/Looks.h"
 #include "game/characters/Match.h"
 #include "game/characters/PassGeometry.h"
+#include "game/characters/ViewFraming.h"
 #include "engine/scene/TypeRegistry.h"
 
 using engine::Quaternion;
@@ -31,6 +32,7 @@ constexpr float AIM_RAY_LENGTH = 1000.0f;
 constexpr float FREE_ROTATE_START = 0.5f;      // mode 2: |f| from which the camera turns
 constexpr float FREE_ROTATE_SPEED = 4.0f;      // mode 2: degrees per frame per unit of |f| beyond the start
 constexpr float FREE_MOVE_RATIO = 0.125f;      // mode 2: sideways camera shift per unit of f
+constexpr float FRAMED_HEAD_HEIGHT = 1.85f;    // a team-mate framed from his feet to the top of his head
 
 Ball* CurrentBall() {
     Match* gm = Match::Current();
@@ -312,8 +314,14 @@ bool PlayerManager::CalcInitialForward(int index, Vector3& outForward) const {
 }
 
 bool PlayerManager::CalcCameraInfo(int index, Vector3& outPos, Quaternion& outRot) const {
+    float fieldOfView = 0.0f;
+    return CalcCameraView(index, outPos, outRot, fieldOfView);
+}
+
+bool PlayerManager::CalcCameraView(int index, Vector3& outPos, Quaternion& outRot, float& outFieldOfView) const {
     outPos = Vector3::Zero();
     outRot = Quaternion::Identity();
+    outFieldOfView = 0.0f;
     const Player* player = GetPlayer(index);
     if (!player) return false;
     const Transform* pt = player->transform();
@@ -327,23 +335,51 @@ bool PlayerManager::CalcCameraInfo(int index, Vector3& outPos, Quaternion& outRo
     } else if (!CalcInitialForward(index, h)) {
         return false;
     }
-    const Vector3 axis = Vector3::Cross(h, Vector3::Up()).Normalized();
-    h = Quaternion::AngleAxis(-m_rotateAngle, axis) * h;
-    outRot = Quaternion::LookRotation(h, Vector3::Up());
+    const CameraControl* control = CameraControl::instance();
+    const engine::Camera* camera = engine::Camera::main();
+    if (control && camera && control->baseFieldOfView() > 0.0f) {
+        Vector3 points[ViewFraming::MAX_POINTS];
+        const int count = FramedPoints(index, points);
+        ViewFraming::Lens lens;
+        lens.fieldOfView = control->baseFieldOfView();
+        lens.aspect = camera->aspect();
+        outFieldOfView = ViewFraming::Fit({pt->position(), m_offsetPos, m_rotateAngle}, lens, points, count, h);
+    }
+    outRot = ViewFraming::RotationFor(h, m_rotateAngle);
     outPos = pt->position() + outRot * m_offsetPos;
     return true;
+}
+
+int PlayerManager::FramedPoints(int index, Vector3* out) const {
+    int n = 0;
+    if (const Player* next = GetPlayer(index + 1)) {
+        const Vector3 p = next->transform()->position();
+        out[n++] = p;
+        out[n++] = p + Vector3::Up() * FRAMED_HEAD_HEIGHT;
+    }
+    const FieldManager* field = FieldManager::instance();
+    if (const GoalPost* goal = field ? field->goalPost() : nullptr)
+        for (const Transform* post : {goal->m_postL.get(), goal->m_postR.get()})
+            if (post) {
+                const Vector3 middle = post->position();
+                out[n++] = {middle.x, 0.0f, middle.z};
+                out[n++] = {middle.x, 2.0f * middle.y, middle.z};
+            }
+    return n;
 }
 
 void PlayerManager::ApplyCamera() {
     Player* player = GetPlayer(m_playerIndex);
     Vector3 pos;
     Quaternion rot;
-    if (!player || !CalcCameraInfo(m_playerIndex, pos, rot)) return;
+    float fieldOfView = 0.0f;
+    if (!player || !CalcCameraView(m_playerIndex, pos, rot, fieldOfView)) return;
     CameraControl* control = nullptr;
     if (engine::Camera* camera = engine::Camera::main()) control = camera->sceneObject()->GetComponentInParent<CameraControl>();
     if (!control) control = CameraControl::instance();
     if (!control) return;
     control->transform()->SetPositionAndRotation(pos, rot);
+    control->SetFieldOfView(fieldOfView);
     control->MoveX(0.0f);
     if (MatchState::IsFixedCameraMode()) control->transform()->SetParent(player->transform(), true);
 }

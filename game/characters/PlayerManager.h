@@ -96,7 +96,14 @@ public:
     /// Free-camera heading for attacker index; false (and zero) for an index out of range.
     bool CalcInitialForward(int index, engine::Vector3& outForward) const;
     /// Camera pose behind attacker index; false (zero, identity) when there is no such attacker.
+    /// With a game camera the heading is turned so that the view frames the play (FramedPoints).
     bool CalcCameraInfo(int index, engine::Vector3& outPos, engine::Quaternion& outRot) const override;
+    /// CalcCameraInfo and the vertical field of view that shows the framed points (0 without a
+    /// game camera: the camera keeps its own).
+    bool CalcCameraView(int index, engine::Vector3& outPos, engine::Quaternion& outRot, float& outFieldOfView) const override;
+    /// What the view behind attacker index must show: the next team-mate (feet and head) and the
+    /// goal's posts (foot and top). Returns the count written (at most ViewFraming::MAX_POINTS).
+    int FramedPoints(int index, engine::Vector3* out) const;
 
     // Steps of a turn; public so that tests can drive them one by one.
     /// The attacker best placed for a kick of this velocity, or nullptr.

@@ -2,6 +2,7 @@
 
 #include "engine/scene/TypeRegistry.h"
 #include "game/characters/BlobShadows.h"
+#include "game/characters/DefenderIntents.h"
 #include "game/characters/CharacterBaseFields.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/EnemyManager.h"
@@ -18,6 +19,7 @@
 void RegisterPlayerTypes() {
     auto& registry = engine::TypeRegistry::Instance();
     registry.Register<BlobShadows>("BlobShadows");
+    registry.Register<DefenderIntents>("DefenderIntents");
     registry.Register<Player>("Player");
     registry.Register<PlayerManager>("PlayerManager");
     registry.Register<Enemy>("Enemy");

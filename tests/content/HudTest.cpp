@@ -24,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/hud/UIManager.h"
 #include "game/hud/PowerGauge.h"
+#include "tests/support/ScreenRects.h"
 #include "tests/support/ShippedGame.h"
 
 namespace strike::test {
@@ -94,29 +95,6 @@ TEST(ShippedHud, TheStageLabelShowsTheStageNumberDuringPlay) {
         EXPECT_EQ(o->GetComponent<engine::Text>()->text(), "STAGE " + std::to_string(stage + 1));
         EXPECT_TRUE(o->activeInHierarchy() && o->GetComponent<engine::Text>()->enabled());
     }
-}
-
-engine::Rect Union(engine::Rect a, engine::Rect b) {
-    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const float x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-bool Overlap(engine::Rect a, engine::Rect b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-// A character's body on screen (pixels, origin at the bottom left): the box round its capsule.
-engine::Rect BodyOnScreen(const engine::Transform* t) {
-    const engine::Camera* cam = engine::Camera::main();
-    engine::Rect r{1e9f, 1e9f, -2e9f, -2e9f};
-    bool first = true;
-    for (float dx : {-0.35f, 0.35f})
-        for (float dz : {-0.35f, 0.35f})
-            for (float y : {0.0f, 1.85f}) {
-                const engine::Vector3 p = cam->WorldToScreenPoint(t->position() + engine::Vector3{dx, y, dz});
-                r = first ? engine::Rect{p.x, p.y, 0, 0} : Union(r, {p.x, p.y, 0, 0});
-                first = false;
-            }
-    return r;
 }
 
 TEST(ShippedHud, TheStartHintLeavesTheNearestDefenderInSightOnEveryStage) {

@@ -119,12 +119,12 @@ TEST(GameEndToEnd, ScriptedShotScoresAndATapLoadsTheNextStage) {
         if (e.value("event", "") == "stage_set_up") lastStage = e["stage"].get<int>();
     EXPECT_EQ(lastStage, 1);
 
-    // The aim: sky above, pitch below, the dashed line over the pitch, the gauge at the bottom.
+    // The aim: sky above, pitch below, the dashed line over the pitch, the gauge at the top.
     Image aim;
     ASSERT_TRUE(aim.Load(TempPath("aim.png")));
     ASSERT_EQ(aim.w, 720);
     float sky[3], pitch[3];
-    aim.Mean(0, 150, 720, 250, sky);
+    aim.Mean(0, 240, 720, 290, sky);  // under the gauge
     aim.Mean(0, 1000, 300, 1100, pitch);
     EXPECT_GT(sky[2], sky[0] + 0.2f);      // blue
     EXPECT_GT(pitch[1], pitch[0] + 0.2f);  // green
@@ -136,12 +136,14 @@ TEST(GameEndToEnd, ScriptedShotScoresAndATapLoadsTheNextStage) {
     float ground[3];
     pass.Mean(0, 900, 720, 1100, ground);
     EXPECT_GT(ground[1], ground[0] + 0.2f);
-    EXPECT_LT(pass.Share(160, 1160, 560, 1200, 1.0f, 0.4f, 0.15f, 0.2f), 0.01f);
-    EXPECT_GT(pass.Share(160, 1160, 560, 1200, 0.09f, 0.13f, 0.13f, 0.12f), 0.3f);
+    EXPECT_LT(pass.Share(160, 152, 560, 188, 1.0f, 0.4f, 0.15f, 0.2f), 0.01f);
+    float bar[3];
+    pass.Mean(160, 152, 560, 188, bar);
+    EXPECT_LT(bar[0] + bar[1] + bar[2], 1.2f) << "the empty bar does not read dark over the sky";
     // The goal: the gauge shows level 1 (its orange fill), the big yellow text is up.
     Image goalShot;
     ASSERT_TRUE(goalShot.Load(TempPath("goal.png")));
-    EXPECT_GT(goalShot.Share(160, 1160, 560, 1200, 1.0f, 0.4f, 0.15f, 0.2f), 0.1f);
+    EXPECT_GT(goalShot.Share(160, 152, 560, 188, 1.0f, 0.4f, 0.15f, 0.2f), 0.1f);
     EXPECT_GT(goalShot.Share(100, 430, 620, 600, 1.0f, 0.86f, 0.2f, 0.15f), 0.1f);
 }
 
