@@ -1,8 +1,8 @@
 // What the player sees of the play on the shipped stages, on a phone, a tall phone and a tablet:
 // when a stage starts, the view shows the kicker, the next team-mate and both posts of the goal,
 // in every control mode; and while a stage's stored solution is played through to its goal, no
-// piece of the HUD (the power gauge, the stage label, the pause button) covers the active
-// attacker, the team-mate the aim rings or the ball.
+// piece of the HUD (the power gauge, the stage label, the pause button) covers the attacker on
+// the ball, the team-mate the aim rings, the ball or a defender close enough to take it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,8 @@
 #include "game/ball/FieldManager.h"
 #include "game/ball/GoalPost.h"
 #include "game/ball/ShootLine.h"
+#include "game/characters/Enemy.h"
+#include "game/characters/EnemyManager.h"
 #include "game/characters/Player.h"
 #include "game/characters/PlayerManager.h"
 #include "game/flow/GameManager.h"
@@ -26,6 +28,7 @@ using engine::Rect;
 using engine::Vector2;
 using engine::Vector3;
 
+constexpr float NEAR_BALL = 3.0f;  // a defender this close to the ball may take it
 constexpr Vector2 SCREENS[] = {{720, 1280}, {1080, 2400}, {1536, 2048}};
 
 std::string Name(Vector2 screen) { return std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y)); }
@@ -123,6 +126,11 @@ TEST_P(ShippedSolutionUnderHud, LeavesTheAttackerTheReceiverAndTheBallInSight) {
             if (FieldManager::instance()->IsInPlay(game.ball()->centerTf()->position()) &&
                 BoxOnScreen(game.ball()->centerTf()->position(), {r, r, r}, ball))
                 shown.emplace_back("the ball", ball);
+            // A defender close enough to take the ball.
+            if (const EnemyManager* enemies = EnemyManager::instance())
+                for (const auto& e : enemies->enemyList())
+                    if (e && !e->isDeath() && Vector3::Distance(e->transform()->position(), b->centerTf()->position()) < NEAR_BALL)
+                        shown.emplace_back("defender " + e->sceneObject()->name() + " by the ball", BodyOnScreen(e->transform()));
             for (const auto& [hud, hudRect] : HudRects(game))
                 for (const auto& [what, rect] : shown)
                     ASSERT_FALSE(Overlap(hudRect, rect)) << "frame " << game.frame() << ": " << what << " at (" << rect.x << ", " << rect.y
