@@ -16,6 +16,10 @@ function(strike_apply_settings target)
   if(GAME_DEBUG)
     target_compile_definitions(${target} PUBLIC GAME_DEBUG=1)
   endif()
+  get_target_property(type ${target} TYPE)
+  if(STRIKE_SANITIZE AND type STREQUAL "EXECUTABLE")
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/SanitizerOptions.cpp)  # the sanitizers' defaults
+  endif()
 endfunction()
 
 # Heavy standard and JSON headers (and GoogleTest's for the tests) compiled once per build tree:
