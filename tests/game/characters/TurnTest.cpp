@@ -164,6 +164,26 @@ TEST_F(TurnTest, AHeldBallIsNotUpForReceivingByATeamMate) {
     EXPECT_EQ(m_ball->shootLevel(), 2);
 }
 
+TEST_F(TurnTest, AReceiveIsTheBallsOnlyAttachTheTurnThatFollowsLeavesItWhereItIs) {
+    // The receive, inside a step, puts the ball in b's hold; whatever moves it there before the
+    // step ends (a nudge here) stays when the turn makes b the active attacker after the step.
+    MakeStage();
+    m_manager->turn().StartIdle();
+    LooseBallAt(b->position() + Vector3{0, BALL_RADIUS, 0});
+    const Vector3 nudged{0.05f, 0, 0.1f};
+    bool received = false;
+    InsideStep([&] {
+        received = m_game->ReceiveBall(b, false);
+        m_ball->transform()->SetLocalPosition(nudged);
+    });
+    ASSERT_TRUE(received);
+    ASSERT_EQ(m_manager->activePlayer(), b);
+    EXPECT_EQ(m_ball->transform()->parent(), b->m_ballPosition.get());
+    EXPECT_EQ(m_ball->transform()->localPosition(), nudged) << "the turn put the ball in b's hold a second time";
+    EXPECT_EQ(m_ball->receiveChara(), b);
+    EXPECT_EQ(m_ball->shootLevel(), 1);
+}
+
 // ---- who holds the ball, and who may take it ----
 
 TEST_F(TurnTest, TheFirstAttackerHoldsTheBallFromTheSetUpSoATeamMateAtHisFeetCannotTakeIt) {
