@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneFile.h"

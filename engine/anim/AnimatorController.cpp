@@ -3,6 +3,8 @@
 #include <map>
 
 #include "engine/anim/Animator.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneFile.h"

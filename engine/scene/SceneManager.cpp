@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/ProjectSettings.h"
@@ -10,7 +12,11 @@
 
 namespace engine {
 
-SceneManager::SceneManager(Engine& engine) : m_engine(engine) {
+struct SceneManager::Documents {
+    std::map<std::string, nlohmann::json, std::less<>> byName;
+};
+
+SceneManager::SceneManager(Engine& engine) : m_engine(engine), m_documents(std::make_unique<Documents>()) {
     m_requests.reserve(8);
     m_running.reserve(8);
     engine.AddSubsystem(this);
@@ -35,7 +41,7 @@ AsyncOperation SceneManager::LoadSceneAdditiveAsync(std::string_view name) { ret
 AsyncOperation SceneManager::UnloadSceneAsync(std::string_view name) { return Queue(OpKind::Unload, name); }
 
 void SceneManager::RegisterDocument(std::string name, nlohmann::json document) {
-    m_documents[std::move(name)] = std::move(document);
+    m_documents->byName[std::move(name)] = std::move(document);
 }
 
 void SceneManager::RegisterBuilder(std::string name, std::function<void(Scene*)> builder) {
@@ -67,7 +73,7 @@ bool SceneManager::Perform(OpKind kind, const std::string& name, std::string& er
         return true;
     }
     const ProjectSettings& settings = ProjectSettings::Current();
-    bool inMemory = m_documents.count(name) || m_builders.count(name);
+    bool inMemory = m_documents->byName.count(name) || m_builders.count(name);
     if (!settings.scenes.empty() && !settings.HasScene(name) && !inMemory) {
         error = "LoadScene: \"" + name + "\" is not in the project's scene list";
         return false;
@@ -93,7 +99,7 @@ bool SceneManager::Perform(OpKind kind, const std::string& name, std::string& er
         return true;
     }
     SceneFiles::LoadResult result;
-    if (auto d = m_documents.find(name); d != m_documents.end())
+    if (auto d = m_documents->byName.find(name); d != m_documents->byName.end())
         result = SceneFiles::Build(m_engine, scene, d->second, "scene \"" + name + "\"");
     else result = SceneFiles::LoadSceneFile(m_engine, scene, name);
     if (!result.ok) {

@@ -12,11 +12,12 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Engine.h"
@@ -65,7 +66,8 @@ private:
     Engine& m_engine;
     std::vector<Request> m_requests;
     std::vector<Request> m_running;
-    std::map<std::string, nlohmann::json, std::less<>> m_documents;
+    struct Documents;  // the registered documents by name, kept in the source with the JSON library
+    std::unique_ptr<Documents> m_documents;
     std::map<std::string, std::function<void(Scene*)>, std::less<>> m_builders;
     int m_loadCount = 0;
     int m_failedCount = 0;

@@ -3,6 +3,7 @@
 // it traces the ball's real flight up to the first thing the ball touches; the team-mate it rings
 // is the one who receives, and a defender in the way turns it to the warning colour.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <set>

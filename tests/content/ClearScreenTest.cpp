@@ -3,6 +3,7 @@
 // (a missed one saying why), "New best" only when the clear beats an earlier one, and the best
 // stars kept.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <ostream>

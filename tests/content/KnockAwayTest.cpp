@@ -1,6 +1,7 @@
 // A charged ball knocking a defender away in the shipped game: besides the hit stop, a hit effect
 // appears at the contact point and shows on screen during the freeze; each level pays one.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <string>

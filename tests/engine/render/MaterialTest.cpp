@@ -1,6 +1,8 @@
 // Materials, property blocks and material files.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/Log.h"

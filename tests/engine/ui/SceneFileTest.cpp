@@ -1,5 +1,6 @@
 // A UI built from a scene document: every component and setting comes from the file.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/CanvasGroup.h"

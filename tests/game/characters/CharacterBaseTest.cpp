@@ -1,6 +1,7 @@
 // The character base: animation requests and once-states, steps toward a point, the receive run,
 // and ragdoll blows.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Clock.h"
