@@ -95,10 +95,11 @@ public:
     bool MoveToTargetPos(engine::Vector3 targetPos, float speed);
     /// Seconds to walk to targetPos (at own height) at m_moveSpeed.
     float CalcMoveTime(engine::Vector3 targetPos) const;
-    /// Tries to take the ball now. False while it cannot be taken: knocked out, no ball, play not
-    /// started, out of reach, or (a defender) the ball cannot be searched yet or knocked him away.
-    /// True otherwise: he holds it, takes it now, or the match refused him in reach (an invincible
-    /// defender, an attacker while a team-mate holds the ball), which ends a run waiting for it.
+    /// Tries to take the ball now. False when knocked out or when there is no ball. True when he
+    /// already holds it (before play starts too). Otherwise false while it cannot be taken: play not
+    /// started, out of reach, or (a defender) the ball cannot be searched yet or knocked him away;
+    /// and true when he takes it now or the match refused him in reach (an invincible defender, an
+    /// attacker while a team-mate holds the ball), which ends a run waiting for it.
     bool CheckReceiveBall();
     /// The ball struck this character hard: it is blown away along the ball's lifted direction.
     void HitBall(engine::Vector3 hitPos) override;

@@ -9,7 +9,7 @@
 // applied once that outermost step has returned, still in the same frame and before any other
 // task resumes; receives reported outside any task step are applied at once. So the turn's tasks
 // and the characters' runs are never stopped while their own code runs, and every receive is
-// applied exactly once, in the order made.
+// applied at most once, in the order made (none once the attempt is decided).
 #pragma once
 
 #include <array>
