@@ -252,20 +252,21 @@ test('a screenshot shows the pitch, the players and the HUD', async ({ browser, 
   const img = decodePng(Buffer.from(png));
   if (img.width !== PHONE.width * PHONE.deviceScaleFactor) throw new Error(`screenshot ${img.width} px wide: not at the device's pixel ratio`);
   // The pitch's green below the kicker; the attackers' blue shirts (darker than the sky) where
-  // the kicker and the next attacker stand; the stage label at the top and the power gauge's
-  // dark bar at the bottom (empty before the first kick).
+  // the kicker and the next attacker stand (the start view turns toward the goal, so he stands
+  // right of the middle); the stage label at the top and under it the power gauge's dark bar
+  // over the sky (empty before the first kick).
   const green = share(img, [0, 0.84, 1, 0.9], (r, g, b) => g > r + 20 && g > b + 20);
   const shirt = (r, g, b) => b > 120 && r < 40 && b > g + 40;  // lit or shaded, never the sky's paler blue
   const kicker = share(img, [0.45, 0.7, 0.7, 0.82], shirt);
-  const receiver = share(img, [0.35, 0.44, 0.55, 0.56], shirt);
+  const receiver = share(img, [0.4, 0.42, 0.75, 0.56], shirt);
   const label = share(img, [0.2, 0.02, 0.8, 0.08], (r, g, b) => r > 220 && g > 220 && b > 220);
-  const gauge = share(img, [0.23, 0.91, 0.77, 0.935], (r, g, b) => r < 70 && g < 90 && b < 80 && g > r);
+  const gauge = share(img, [0.23, 0.11, 0.77, 0.15], (r, g, b) => r < 70 && g < 90 && b < 110 && g > r);
   console.log(`  pitch ${green.toFixed(3)}, kicker ${kicker.toFixed(3)}, receiver ${receiver.toFixed(4)}, label ${label.toFixed(3)}, gauge ${gauge.toFixed(3)}`);
   if (green < 0.6) throw new Error('no pitch below the kicker');
   if (kicker < 0.02) throw new Error('no kicker in a blue shirt at the bottom middle');
   if (receiver < 0.002) throw new Error('no second attacker up the pitch');
   if (label < 0.01) throw new Error('no stage label at the top');
-  if (gauge < 0.1) throw new Error('no power gauge at the bottom');
+  if (gauge < 0.1) throw new Error('no power gauge under the stage label');
 });
 
 /// Makes the page look hidden (or visible again) to its scripts and tells it, as a browser does
